@@ -1,0 +1,3 @@
+#include <cstdio>
+#include "bridge/abi.h"
+int main() { std::puts("tavhost: not built yet"); return 0; }

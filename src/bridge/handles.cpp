@@ -1,0 +1,119 @@
+#include "bridge/handles.h"
+
+#include <cstring>
+
+#include "platform/win32.h"
+
+namespace tav {
+
+HostLink Host;
+
+namespace {
+
+HGLOBAL systemBlock(MemHandle h) {
+    HandleTable* t = Host.handles;
+    if (t == nullptr || h == 0 || h >= t->capacity) return nullptr;
+    return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(t->block(h)));
+}
+
+// Steps `hint` over occupied slots; true when it stops on a free one. The hint stays
+// on the free slot, so the next search steps over it once it is filled.
+template <typename Table, typename Occupied>
+bool findFreeSlot(Table* t, uint16_t capacity, Occupied occupied) {
+    while (t->hint < capacity && occupied(t->hint)) ++t->hint;
+    return t->hint < capacity;
+}
+
+}  // namespace
+
+MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
+    HandleTable* t = Host.handles;
+    if (t == nullptr) return 0;
+    if (!findFreeSlot(t, t->capacity, [t](uint32_t i) { return t->block(i) != 0; })) return 0;
+    if (bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + BlockHeaderSize);
+    if (mem == nullptr) return 0;
+    MemHandle h = t->hint;
+    t->block(h) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mem));
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    std::memcpy(p, &tag, sizeof tag);
+    GlobalUnlock(mem);
+    return h;
+}
+
+void FreeHandle(MemHandle h) {
+    HGLOBAL mem = systemBlock(h);
+    if (mem == nullptr) return;
+    GlobalFree(mem);
+    HandleTable* t = Host.handles;
+    t->block(h) = 0;
+    if (h < t->hint) t->hint = static_cast<uint16_t>(h);
+}
+
+void LockHandle(MemHandle h) {
+    if (HGLOBAL mem = systemBlock(h)) GlobalLock(mem);
+}
+
+void UnlockHandle(MemHandle h) {
+    if (HGLOBAL mem = systemBlock(h)) GlobalUnlock(mem);
+}
+
+uint8_t* HandlePointer(MemHandle h) {
+    HGLOBAL mem = systemBlock(h);
+    if (mem == nullptr) return nullptr;
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    GlobalUnlock(mem);
+    return p == nullptr ? nullptr : p + BlockHeaderSize;
+}
+
+uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
+    HGLOBAL mem = systemBlock(h);
+    if (mem == nullptr || bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
+    return GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) == mem ? 1 : 0;
+}
+
+uint32_t HandleSize(MemHandle h) {
+    HGLOBAL mem = systemBlock(h);
+    if (mem == nullptr) return 0;
+    SIZE_T size = GlobalSize(mem);
+    return size < BlockHeaderSize ? 0 : static_cast<uint32_t>(size - BlockHeaderSize);
+}
+
+uint16_t MemoryAvailable(uint32_t bytes) {
+    HandleTable* t = Host.handles;
+    if (t == nullptr || t->hint >= t->capacity) return 0;
+    if (t->block(t->hint) != 0 && t->hint + 1u >= t->capacity) return 0;
+    return GlobalCompact(bytes) > bytes ? 1 : 0;
+}
+
+uint32_t AllocSlot(uint32_t value) {
+    SlotTable* t = Host.slots;
+    if (t == nullptr) return 0;
+    if (!findFreeSlot(t, t->capacity, [t](uint32_t i) { return t->slot(i) != 0; })) return 0;
+    ++t->used;
+    t->slot(t->hint) = value;
+    return t->hint;
+}
+
+void FreeSlot(uint32_t s) {
+    SlotTable* t = Host.slots;
+    if (t == nullptr || s == 0 || s >= t->capacity || t->slot(s) == 0) return;
+    --t->used;
+    t->slot(s) = 0;
+    if (s < t->hint) t->hint = static_cast<uint16_t>(s);
+}
+
+uint32_t GetSlot(uint32_t s) {
+    SlotTable* t = Host.slots;
+    if (t == nullptr || s == 0 || s >= t->capacity) return 0;
+    return t->slot(s);
+}
+
+TerminatedText::TerminatedText(const HostValue& value) : length_(value.length) {
+    MemHandle h = value.handle;
+    if (length_ == 0xFFFFFFFFu || ResizeHandle(h, length_ + 1) == 0) return;
+    lock_.lock(h);
+    if (lock_.data() != nullptr) lock_.data()[length_] = 0;
+}
+
+}  // namespace tav

@@ -1,0 +1,102 @@
+// The host's handle and slot tables, and the guards that keep every lock and owned
+// block released on every path out of a command.
+#pragma once
+
+#include "bridge/abi.h"
+
+namespace tav {
+
+// Module state, kept from request 0 for the library's lifetime.
+struct HostLink {
+    ServiceCallback callback = nullptr;
+    HandleTable* handles = nullptr;
+    SlotTable* slots = nullptr;
+};
+extern HostLink Host;
+
+MemHandle AllocHandle(uint32_t bytes, uint16_t tag = LibraryTag);
+void FreeHandle(MemHandle h);
+void LockHandle(MemHandle h);
+void UnlockHandle(MemHandle h);
+uint8_t* HandlePointer(MemHandle h);
+uint16_t ResizeHandle(MemHandle h, uint32_t bytes);
+uint32_t HandleSize(MemHandle h);
+uint16_t MemoryAvailable(uint32_t bytes);
+
+uint32_t AllocSlot(uint32_t value);
+void FreeSlot(uint32_t s);
+uint32_t GetSlot(uint32_t s);
+
+// A block locked for as long as the guard lives; data() is its first data byte.
+class LockedHandle {
+public:
+    LockedHandle() = default;
+    explicit LockedHandle(MemHandle h) { lock(h); }
+    ~LockedHandle() { unlock(); }
+    LockedHandle(const LockedHandle&) = delete;
+    LockedHandle& operator=(const LockedHandle&) = delete;
+
+    void lock(MemHandle h) {
+        unlock();
+        handle_ = h;
+        LockHandle(h);
+        data_ = HandlePointer(h);
+    }
+    void unlock() {
+        if (handle_ != 0) UnlockHandle(handle_);
+        handle_ = 0;
+        data_ = nullptr;
+    }
+    uint8_t* data() const { return data_; }
+    char* chars() const { return reinterpret_cast<char*>(data_); }
+    MemHandle handle() const { return handle_; }
+
+private:
+    MemHandle handle_ = 0;
+    uint8_t* data_ = nullptr;
+};
+
+// A block the command owns: freed when the guard goes, unless handed over.
+class OwnedHandle {
+public:
+    OwnedHandle() = default;
+    explicit OwnedHandle(MemHandle h) : handle_(h) {}
+    ~OwnedHandle() { reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    void reset(MemHandle h = 0) {
+        if (handle_ != 0) FreeHandle(handle_);
+        handle_ = h;
+    }
+    MemHandle release() {
+        MemHandle h = handle_;
+        handle_ = 0;
+        return h;
+    }
+    MemHandle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != 0; }
+
+private:
+    MemHandle handle_ = 0;
+};
+
+// A character argument made into a NUL-terminated string on its own block: the block
+// grows by one byte (which the host's argument keeps) and stays locked while the guard
+// lives. ok() is false when the block could not grow; the caller reports that its way.
+class TerminatedText {
+public:
+    explicit TerminatedText(const HostValue& value);
+    bool ok() const { return lock_.data() != nullptr; }
+    const char* c_str() const { return lock_.chars(); }
+    uint32_t length() const { return length_; }
+    void unlock() { lock_.unlock(); }
+
+private:
+    LockedHandle lock_;
+    uint32_t length_;
+};
+
+inline uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace tav

@@ -1,0 +1,64 @@
+#include "bridge/services.h"
+
+#include <cstring>
+
+namespace tav {
+
+const void* UnwindTarget = nullptr;
+
+uint32_t detail::Call(ServiceCall& call) {
+    call.status = 0;
+    Host.callback(&call);
+    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && UnwindTarget != nullptr)
+        throw HostUnwind{UnwindTarget};
+    return call.param0;
+}
+
+void ReturnValue(HostValue* value) { CallService(ServiceReturnValue, value); }
+
+void ReturnInteger(int32_t value, int16_t width) {
+    HostValue v = ZeroValue();
+    v.type = 'I';
+    v.width = width;
+    v.intValue = value;
+    ReturnValue(&v);
+}
+
+void ReturnLogical(uint32_t flag) {
+    HostValue v = ZeroValue();
+    v.type = 'L';
+    v.length = flag != 0 ? 1 : 0;
+    ReturnValue(&v);
+}
+
+void ReturnString(const char* text) {
+    size_t length = std::strlen(text);
+    MemHandle h = AllocHandle(static_cast<uint32_t>(length + 1));
+    if (h == 0) return;
+    {
+        LockedHandle block(h);
+        std::memcpy(block.data(), text, length + 1);
+    }
+    HostValue v = ZeroValue();
+    v.type = 'H';
+    v.width = 0;
+    v.length = static_cast<uint32_t>(length);
+    v.handle = h;
+    ReturnValue(&v);
+}
+
+void RaiseError(int32_t number) {
+    CallService(ServiceRaiseError, number);
+    // A host that lets the error pass still must not see the command go on.
+    throw HostUnwind{UnwindTarget};
+}
+
+HostValue IntegerValue(int32_t value) {
+    HostValue v = ZeroValue();
+    v.type = 'I';
+    v.width = IntegerWidth;
+    v.intValue = value;
+    return v;
+}
+
+}  // namespace tav

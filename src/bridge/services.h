@@ -1,0 +1,66 @@
+// Asking the host for services, handing back results, and raising host errors.
+#pragma once
+
+#include <type_traits>
+
+#include "bridge/abi.h"
+#include "bridge/handles.h"
+
+namespace tav {
+
+// Thrown by CallService when the host answered with an error code; caught only by the
+// DispatchAPI call that owns `target`, never let out into a host frame.
+struct HostUnwind {
+    const void* target;
+};
+
+// The innermost running request: where a raised error resumes.
+extern const void* UnwindTarget;
+
+namespace detail {
+template <typename T>
+uint32_t Word(T value) {
+    if constexpr (std::is_pointer_v<T>)
+        return Address(value);
+    else
+        return static_cast<uint32_t>(value);
+}
+uint32_t Call(ServiceCall& call);
+}  // namespace detail
+
+// Calls host service `code` with up to five 32-bit arguments (addresses allowed) and
+// answers its param0. Does not return when the host answers with code 83 or 84.
+template <typename... Args>
+uint32_t CallService(Service code, Args... args) {
+    static_assert(sizeof...(Args) <= 5, "a service takes at most five arguments");
+    ServiceCall call{};
+    uint32_t words[5] = {};
+    int i = 0;
+    ((words[i++] = detail::Word(args)), ...);
+    (void)i;
+    call.param0 = words[0];
+    call.param1 = words[1];
+    call.param2 = words[2];
+    call.param3 = words[3];
+    call.param4 = words[4];
+    call.code = code;
+    return detail::Call(call);
+}
+
+// A service answer read as the signed number the host meant.
+inline int32_t Signed(uint32_t answer) { return static_cast<int32_t>(answer); }
+
+constexpr int16_t IntegerWidth = 10;
+
+void ReturnValue(HostValue* value);
+void ReturnInteger(int32_t value, int16_t width = IntegerWidth);
+void ReturnLogical(uint32_t flag);
+void ReturnString(const char* text);
+[[noreturn]] void RaiseError(int32_t number);
+
+// A record cleared to zero, as every value the library builds starts.
+inline HostValue ZeroValue() { return HostValue{}; }
+// An integer value as stores through references carry it.
+HostValue IntegerValue(int32_t value);
+
+}  // namespace tav

@@ -1,0 +1,96 @@
+// Native movable global memory. Growth always moves the data, so that a caller who
+// keeps an address across a resize is caught by the sanitizers rather than by luck.
+#include "platform/native/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t BlockMagic = 0x42764174;  // "tAvB"
+
+struct Block {
+    uint32_t magic;
+    UINT lockCount;
+    SIZE_T size;
+    unsigned char* data;
+};
+
+SIZE_T allocationLimit = 0;
+
+Block* blockOf(HGLOBAL mem) {
+    auto* b = static_cast<Block*>(mem);
+    return b != nullptr && b->magic == BlockMagic ? b : nullptr;
+}
+
+bool overLimit(SIZE_T bytes) { return allocationLimit != 0 && bytes > allocationLimit; }
+
+}  // namespace
+
+void NativeSetAllocationLimit(SIZE_T bytes) { allocationLimit = bytes; }
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    if (overLimit(bytes)) return nullptr;
+    auto* b = static_cast<Block*>(std::malloc(sizeof(Block)));
+    if (b == nullptr) return nullptr;
+    b->data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (b->data == nullptr) {
+        std::free(b);
+        return nullptr;
+    }
+    if (flags & GMEM_ZEROINIT) std::memset(b->data, 0, bytes);
+    b->magic = BlockMagic;
+    b->lockCount = 0;
+    b->size = bytes;
+    return b;
+}
+
+LPVOID GlobalLock(HGLOBAL mem) {
+    Block* b = blockOf(mem);
+    if (b == nullptr) return nullptr;
+    if (b->lockCount < GMEM_LOCKCOUNT) ++b->lockCount;
+    return b->data;
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+    Block* b = blockOf(mem);
+    if (b == nullptr || b->lockCount == 0) return FALSE;
+    --b->lockCount;
+    return b->lockCount != 0;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+    Block* b = blockOf(mem);
+    if (b == nullptr || overLimit(bytes)) return nullptr;
+    auto* data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (data == nullptr) return nullptr;
+    SIZE_T kept = bytes < b->size ? bytes : b->size;
+    std::memcpy(data, b->data, kept);
+    if ((flags & GMEM_ZEROINIT) && bytes > kept) std::memset(data + kept, 0, bytes - kept);
+    std::free(b->data);
+    b->data = data;
+    b->size = bytes;
+    return mem;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+    Block* b = blockOf(mem);
+    if (b == nullptr) return mem;
+    b->magic = 0;
+    std::free(b->data);
+    std::free(b);
+    return nullptr;
+}
+
+SIZE_T GlobalSize(HGLOBAL mem) {
+    Block* b = blockOf(mem);
+    return b == nullptr ? 0 : b->size;
+}
+
+// The native heap does not compact; it reports generous room.
+SIZE_T GlobalCompact(DWORD) { return 0x7FFFFFFF; }
+
+UINT GlobalFlags(HGLOBAL mem) {
+    Block* b = blockOf(mem);
+    return b == nullptr ? GMEM_INVALID_HANDLE : b->lockCount;
+}

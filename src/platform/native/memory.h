@@ -1,0 +1,28 @@
+// Movable global memory with lock counts and zero-filled growth. An HGLOBAL is the
+// address of a small control record, so that any module of the process (the library
+// and a host linked with its own copy of this shim) can work on any block.
+#pragma once
+
+#include "platform/native/types.h"
+
+using HGLOBAL = void*;
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
+constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
+HGLOBAL GlobalFree(HGLOBAL mem);
+SIZE_T GlobalSize(HGLOBAL mem);
+SIZE_T GlobalCompact(DWORD minFree);
+UINT GlobalFlags(HGLOBAL mem);
+
+// Test hook: while set, every allocation or growth beyond this many bytes fails, as a
+// system out of memory would. 0 turns it off.
+void NativeSetAllocationLimit(SIZE_T bytes);

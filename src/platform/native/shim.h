@@ -1,0 +1,10 @@
+// Native stand-ins for the few Win32 calls the library makes. Written from what the
+// library needs, each family in a header of its own.
+#pragma once
+
+#include "platform/native/types.h"
+#include "platform/native/memory.h"
+#include "platform/native/files.h"
+#include "platform/native/spool.h"
+#include "platform/native/user.h"
+#include "platform/native/gdi.h"

@@ -1,0 +1,22 @@
+// The one place that knows which platform the library is built for. Everything else
+// includes this header and calls the Win32 names as Win32 spells them; the native
+// build gets them from our own small shim (src/platform/native), which serves what a
+// machine without a display or printer can serve.
+#pragma once
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commdlg.h>
+#include <winspool.h>
+#include <io.h>
+#define TAV_PLATFORM_WINDOWS 1
+#else
+#include "platform/native/shim.h"
+#define TAV_PLATFORM_WINDOWS 0
+#endif

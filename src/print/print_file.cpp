@@ -1,0 +1,8 @@
+#include "bridge/commands.h"
+
+namespace tav {
+
+// Not built yet: returns nothing.
+void TAV_FASTCALL PRINTFILE(ArgBlock*) {}
+
+}  // namespace tav
