@@ -78,8 +78,10 @@ static_assert(sizeof(ArgRecord) == 36);
 struct ArgBlock {
     int16_t count;
 
-    ArgRecord& record(int k) { return reinterpret_cast<ArgRecord*>(&count + 1)[k]; }
-    const ArgRecord& record(int k) const { return reinterpret_cast<const ArgRecord*>(&count + 1)[k]; }
+    ArgRecord& record(int k) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uint8_t*>(this) + 2 + 36 * k); }
+    const ArgRecord& record(int k) const {
+        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<const uint8_t*>(this) + 2 + 36 * k);
+    }
     // Argument n counted from 1, as the commands name them; present when count >= n.
     bool has(int n) const { return count >= n; }
     ArgRecord& arg(int n) { return record(n - 1); }
@@ -183,13 +185,32 @@ enum HostError : int32_t {
 
 constexpr size_t TitleBufferSize = 256;
 
+// A 32-bit word of a host table, which may lie unaligned: read and written bytewise.
+class UnalignedWord {
+public:
+    explicit UnalignedWord(void* at) : at_(static_cast<uint8_t*>(at)) {}
+    operator uint32_t() const {
+        uint32_t v;
+        __builtin_memcpy(&v, at_, sizeof v);
+        return v;
+    }
+    UnalignedWord& operator=(uint32_t v) {
+        __builtin_memcpy(at_, &v, sizeof v);
+        return *this;
+    }
+    UnalignedWord& operator=(const UnalignedWord& other) { return *this = static_cast<uint32_t>(other); }
+
+private:
+    uint8_t* at_;
+};
+
 // The host's table of memory blocks: slot i holds a system handle of movable global
 // memory, 0 when free. Slot 0 never holds a block.
 struct HandleTable {
     uint16_t hint;
     uint16_t capacity;
 
-    uint32_t& block(uint32_t i) { return reinterpret_cast<uint32_t*>(&capacity + 1)[i]; }
+    UnalignedWord block(uint32_t i) { return UnalignedWord(reinterpret_cast<uint8_t*>(this) + 4 + 4 * i); }
 };
 static_assert(offsetof(HandleTable, hint) == 0);
 static_assert(offsetof(HandleTable, capacity) == 2);
@@ -207,7 +228,7 @@ struct SlotTable {
     uint16_t used;
     uint16_t capacity;
 
-    uint32_t& slot(uint32_t i) { return reinterpret_cast<uint32_t*>(&capacity + 1)[i]; }
+    UnalignedWord slot(uint32_t i) { return UnalignedWord(reinterpret_cast<uint8_t*>(this) + 6 + 4 * i); }
 };
 static_assert(offsetof(SlotTable, hint) == 0);
 static_assert(offsetof(SlotTable, used) == 2);
