@@ -8,3 +8,5 @@
 #include "platform/native/spool.h"
 #include "platform/native/user.h"
 #include "platform/native/gdi.h"
+#include "platform/native/display.h"
+#include "platform/native/file_write.h"

@@ -1,0 +1,205 @@
+// Native gdi32: no display, and a printer only while a test installs one.
+#include "platform/native/gdi.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/native/display.h"
+
+struct NativeDC {
+    uint32_t magic;
+};
+
+namespace {
+
+constexpr uint32_t PrinterMagic = 0x50724463;  // "cDrP"
+
+struct PrinterState {
+    bool installed = false;
+    NativePrinter printer;
+    std::string device;
+    std::string port;
+    std::string log;
+    int openContexts = 0;
+    int page = 0;
+    ABORTPROC abortProc = nullptr;
+};
+
+PrinterState& state() {
+    static PrinterState s;
+    return s;
+}
+
+bool isPrinter(HDC dc) { return dc != nullptr && dc->magic == PrinterMagic; }
+
+void note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void note(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    state().log += line;
+    state().log += '\n';
+}
+
+HGLOBAL devNamesBlock(const std::string& device, const std::string& port) {
+    static const char driver[] = "native";
+    size_t bytes = sizeof(DEVNAMES) + sizeof driver + device.size() + 1 + port.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (block == nullptr) return nullptr;
+    auto* base = static_cast<char*>(GlobalLock(block));
+    DEVNAMES names{};
+    size_t at = sizeof(DEVNAMES);
+    names.wDriverOffset = static_cast<WORD>(at);
+    std::memcpy(base + at, driver, sizeof driver);
+    at += sizeof driver;
+    names.wDeviceOffset = static_cast<WORD>(at);
+    std::memcpy(base + at, device.c_str(), device.size() + 1);
+    at += device.size() + 1;
+    names.wOutputOffset = static_cast<WORD>(at);
+    std::memcpy(base + at, port.c_str(), port.size() + 1);
+    std::memcpy(base, &names, sizeof names);
+    GlobalUnlock(block);
+    return block;
+}
+
+}  // namespace
+
+void NativeInstallPrinter(const NativePrinter* printer) {
+    PrinterState& s = state();
+    s.installed = printer != nullptr;
+    if (printer != nullptr) {
+        s.printer = *printer;
+        s.device = printer->device != nullptr ? printer->device : "";
+        s.port = printer->port != nullptr ? printer->port : "";
+    }
+    s.log.clear();
+    s.page = 0;
+    s.abortProc = nullptr;
+}
+
+bool NativePrinterInstalled() { return state().installed; }
+
+const char* NativePrinterLog() { return state().log.c_str(); }
+
+int NativeOpenPrinterContexts() { return state().openContexts; }
+
+// --- contexts ----------------------------------------------------------------------
+
+HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) { return nullptr; }
+HDC CreateCompatibleDC(HDC) { return nullptr; }
+
+BOOL DeleteDC(HDC dc) {
+    if (!isPrinter(dc)) return FALSE;
+    dc->magic = 0;
+    delete dc;
+    --state().openContexts;
+    note("DeleteDC");
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (!isPrinter(dc)) return 0;
+    const NativePrinter& p = state().printer;
+    switch (index) {
+    case HORZRES: return p.pageWidth;
+    case VERTRES: return p.pageHeight;
+    case LOGPIXELSX: return p.dpiX;
+    case LOGPIXELSY: return p.dpiY;
+    case BITSPIXEL: return 24;
+    case PLANES: return 1;
+    default: return 0;
+    }
+}
+
+// --- bitmaps and palettes: nothing to draw on ------------------------------------------
+
+HBITMAP CreateCompatibleBitmap(HDC, int, int) { return nullptr; }
+HGDIOBJ SelectObject(HDC, HGDIOBJ) { return nullptr; }
+BOOL DeleteObject(HGDIOBJ) { return FALSE; }
+HGDIOBJ GetStockObject(int) { return nullptr; }
+int GetObjectA(HGDIOBJ, int, LPVOID) { return 0; }
+BOOL BitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) { return FALSE; }
+UINT GetSystemPaletteEntries(HDC, UINT, UINT, PALETTEENTRY*) { return 0; }
+HPALETTE CreatePalette(const LOGPALETTE*) { return nullptr; }
+HPALETTE SelectPalette(HDC, HPALETTE, BOOL) { return nullptr; }
+UINT RealizePalette(HDC) { return 0; }
+int GetDIBits(HDC, HBITMAP, UINT, UINT, LPVOID, BITMAPINFO*, UINT) { return 0; }
+
+// --- the print job -------------------------------------------------------------------
+
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    if (!isPrinter(dc) || bits == nullptr || info == nullptr) return 0;
+    PrinterState& s = state();
+    note("StretchDIBits %d,%d %dx%d <- %d,%d %dx%d of %dx%d", x, y, width, height, sx, sy, swidth, sheight,
+         static_cast<int>(info->bmiHeader.biWidth), static_cast<int>(info->bmiHeader.biHeight));
+    if (usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+    return s.page == s.printer.failStretch ? 0 : sheight;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    if (!isPrinter(dc)) return 0;
+    note("SetStretchBltMode %d", mode);
+    return 1;
+}
+
+int SetAbortProc(HDC dc, ABORTPROC proc) {
+    if (!isPrinter(dc)) return SP_ERROR;
+    state().abortProc = proc;
+    note("SetAbortProc");
+    return 1;
+}
+
+// As Wine does: the abort procedure is asked once, as the document starts.
+int StartDocA(HDC dc, const DOCINFOA* doc) {
+    if (!isPrinter(dc) || doc == nullptr) return SP_ERROR;
+    PrinterState& s = state();
+    note("StartDocA \"%s\" size %d output %s type %s", doc->lpszDocName ? doc->lpszDocName : "(null)", doc->cbSize,
+         doc->lpszOutput ? doc->lpszOutput : "(null)", doc->lpszDatatype ? doc->lpszDatatype : "(null)");
+    s.page = 0;
+    if (s.printer.cancelInStartDoc) NativeCancelProgressDialog();
+    if (s.abortProc != nullptr && !s.abortProc(dc, 0)) return 0;
+    return s.printer.failStartDoc ? SP_ERROR : 1;
+}
+
+int StartPage(HDC dc) {
+    if (!isPrinter(dc)) return SP_ERROR;
+    PrinterState& s = state();
+    ++s.page;
+    note("StartPage");
+    return s.page == s.printer.failStartPage ? 0 : 1;
+}
+
+int EndPage(HDC dc) {
+    if (!isPrinter(dc)) return SP_ERROR;
+    PrinterState& s = state();
+    note("EndPage");
+    return s.page == s.printer.failEndPage ? SP_ERROR : 1;
+}
+
+int EndDoc(HDC dc) {
+    if (!isPrinter(dc)) return SP_ERROR;
+    note("EndDoc");
+    return state().printer.failEndDoc ? SP_ERROR : 1;
+}
+
+// --- the Print dialog ----------------------------------------------------------------
+
+BOOL PrintDlgA(PRINTDLGA* dialog) {
+    PrinterState& s = state();
+    if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGA)) return FALSE;
+    note("PrintDlgA flags 0x%x", static_cast<unsigned>(dialog->Flags));
+    if (!s.installed) return FALSE;
+    if (!(dialog->Flags & PD_RETURNDEFAULT) && s.printer.dialogCancelled) return FALSE;
+    dialog->hDevNames = devNamesBlock(s.device, s.port);
+    dialog->hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 156);
+    if (dialog->Flags & PD_RETURNDC) {
+        dialog->hDC = new NativeDC{PrinterMagic};
+        ++s.openContexts;
+    }
+    return TRUE;
+}

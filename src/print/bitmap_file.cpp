@@ -1,0 +1,61 @@
+#include "print/bitmap_file.h"
+
+#include <cstring>
+
+#include "print/dib.h"
+#include "print/global_block.h"
+
+namespace tav {
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : handle_(h) {}
+    ~FileHandle() {
+        if (ok()) CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
+    if (dib == nullptr) return BitmapNoDib;
+    FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.ok()) return BitmapNotWritten;
+    GlobalLockGuard lock(dib);
+    auto* block = static_cast<uint8_t*>(lock.data());
+    if (block == nullptr) return BitmapNotLocked;
+
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block, sizeof header);
+    const uint32_t pixelBytes = DibImageBytes(header);
+    if (header.biCompression != BI_RLE8 && header.biCompression != BI_RLE4) {
+        header.biSizeImage = pixelBytes;
+        std::memcpy(block, &header, sizeof header);
+    }
+    const uint32_t prefix = header.biSize + ColorTableBytes(block);
+    const uint64_t dibSize = uint64_t{prefix} + pixelBytes;
+    // The header decides how much is written: never more than the block holds.
+    if (dibSize > GlobalSize(dib) || dibSize + sizeof(BITMAPFILEHEADER) > UINT32_MAX) return BitmapNotLocked;
+
+    BITMAPFILEHEADER fileHeader{};
+    fileHeader.bfType = 0x4D42;  // "BM"
+    fileHeader.bfSize = static_cast<DWORD>(dibSize + sizeof fileHeader);
+    fileHeader.bfOffBits = static_cast<DWORD>(sizeof fileHeader + prefix);
+    DWORD written = 0;
+    WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr);
+    written = 0;
+    WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
+    return written == 0 ? BitmapNotWritten : BitmapWritten;
+}
+
+}  // namespace tav

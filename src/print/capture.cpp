@@ -1,0 +1,173 @@
+#include "print/capture.h"
+
+#include <cstring>
+
+#include "print/dib.h"
+#include "print/global_block.h"
+
+namespace tav {
+
+static_assert(sizeof(BITMAP) == 24);
+
+namespace {
+
+// The largest palette a logical palette's 16-bit count and the system palette can have.
+constexpr uint64_t MaxPaletteColors = 256;
+
+// The screen's context with a palette realized in the foreground, put back as it was
+// (the replaced palette in the background) and released when the guard goes.
+class ScreenWithPalette {
+public:
+    explicit ScreenWithPalette(HPALETTE palette) : screen_(GetDC(nullptr)) {
+        if (screen_ == nullptr) return;
+        previous_ = SelectPalette(screen_, palette, FALSE);
+        RealizePalette(screen_);
+    }
+    ~ScreenWithPalette() {
+        if (screen_ == nullptr) return;
+        SelectPalette(screen_, previous_, TRUE);
+        RealizePalette(screen_);
+        ReleaseDC(nullptr, screen_);
+    }
+    ScreenWithPalette(const ScreenWithPalette&) = delete;
+    ScreenWithPalette& operator=(const ScreenWithPalette&) = delete;
+    HDC dc() const { return screen_; }
+
+private:
+    HDC screen_;
+    HPALETTE previous_ = nullptr;
+};
+
+BITMAPINFOHEADER readHeader(const void* block) {
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, block, sizeof h);
+    return h;
+}
+
+}  // namespace
+
+HGLOBAL CaptureToDib(const RECT& rect) {
+    HBITMAP bitmap = CaptureScreenRect(rect);
+    if (bitmap == nullptr) return nullptr;
+    HPALETTE palette = CopySystemPalette();
+    HGLOBAL dib = MakePackedDib(bitmap, palette);
+    if (palette != nullptr) DeleteObject(palette);
+    DeleteObject(bitmap);
+    return dib;
+}
+
+HBITMAP CaptureScreenRect(const RECT& rect) {
+    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (display == nullptr) return nullptr;
+    HDC memory = CreateCompatibleDC(display);
+    HBITMAP bitmap = nullptr;
+    if (memory != nullptr) {
+        const LONG displayWidth = GetDeviceCaps(display, HORZRES);
+        const LONG displayHeight = GetDeviceCaps(display, VERTRES);
+        RECT r{0, 0, displayWidth, displayHeight};
+        if (rect.right > rect.left && rect.bottom > rect.top) {
+            r = rect;
+            if (r.left < 0) r.left = 0;
+            if (r.top < 0) r.top = 0;
+            if (r.right > displayWidth) r.right = displayWidth;
+            if (r.bottom > displayHeight) r.bottom = displayHeight;
+        }
+        const int w = r.right - r.left;
+        const int h = r.bottom - r.top;
+        // A size of 0 would still give a bitmap (of one monochrome pixel): nothing lies on
+        // the display, so there is nothing to take.
+        if (w > 0 && h > 0) bitmap = CreateCompatibleBitmap(display, w, h);
+        if (bitmap != nullptr) {
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            BOOL copied = BitBlt(memory, 0, 0, w, h, display, r.left, r.top, SRCCOPY);
+            SelectObject(memory, previous);
+            if (!copied) {
+                // An image the display did not fill is no picture of the screen.
+                DeleteObject(bitmap);
+                bitmap = nullptr;
+            }
+        }
+        DeleteDC(memory);
+    }
+    DeleteDC(display);
+    return bitmap;
+}
+
+uint64_t DeviceColorCount(HDC dc) {
+    const int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    if (bits <= 0) return 1;
+    return bits >= 64 ? UINT64_MAX : uint64_t{1} << bits;
+}
+
+HPALETTE CopySystemPalette() {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return nullptr;
+    HPALETTE palette = nullptr;
+    const uint64_t colors = DeviceColorCount(screen);
+    // Above 8 bits there is no system palette, and the image is true-colour anyway: the
+    // conversion then goes through the stock palette.
+    if (colors <= MaxPaletteColors) {
+        const auto n = static_cast<UINT>(colors);
+        GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n * sizeof(PALETTEENTRY) + 8));
+        GlobalLockGuard lock(block.get());
+        if (auto* logical = static_cast<LOGPALETTE*>(lock.data())) {
+            logical->palVersion = 0x300;
+            logical->palNumEntries = static_cast<WORD>(n);
+            GetSystemPaletteEntries(screen, 0, n, logical->palPalEntry);
+            palette = CreatePalette(logical);
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return palette;
+}
+
+HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
+    if (bitmap == nullptr) return nullptr;
+    BITMAP description{};
+    if (GetObjectA(bitmap, sizeof description, &description) == 0) return nullptr;
+    if (palette == nullptr) palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+
+    BITMAPINFOHEADER header{};
+    header.biSize = InfoHeaderSize;
+    header.biWidth = description.bmWidth;
+    header.biHeight = description.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = DibBitCount(static_cast<uint16_t>(description.bmPlanes * description.bmBitsPixel));
+    header.biCompression = BI_RGB;
+
+    ScreenWithPalette screen(palette);
+    if (screen.dc() == nullptr) return nullptr;
+
+    GlobalBlock dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, InfoHeaderSize + ColorTableBytes(&header)));
+    if (!dib) return nullptr;
+    {
+        // The platform fills in what the image needs: its size above all.
+        GlobalLockGuard lock(dib.get());
+        if (lock.data() == nullptr) return nullptr;
+        std::memcpy(lock.data(), &header, sizeof header);
+        GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(header.biHeight), nullptr,
+                  static_cast<BITMAPINFO*>(lock.data()), DIB_RGB_COLORS);
+        header = readHeader(lock.data());
+    }
+    if (header.biSizeImage == 0)
+        header.biSizeImage = DibRowBytes(static_cast<uint32_t>(header.biWidth), header.biBitCount) *
+                             static_cast<uint32_t>(header.biHeight);
+
+    const uint32_t prefix = InfoHeaderSize + ColorTableBytes(&header);
+    if (header.biSizeImage > UINT32_MAX - prefix) return nullptr;
+    HGLOBAL grown = GlobalReAlloc(dib.get(), prefix + header.biSizeImage, 0);
+    if (grown == nullptr) return nullptr;
+    dib.release();
+    dib.reset(grown);
+
+    GlobalLockGuard lock(dib.get());
+    if (lock.data() == nullptr) return nullptr;
+    std::memcpy(lock.data(), &header, sizeof header);
+    int lines = GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(header.biHeight), DibPixels(lock.data()),
+                          static_cast<BITMAPINFO*>(lock.data()), DIB_RGB_COLORS);
+    if (lines == 0) return nullptr;
+    lock.unlock();
+    return dib.release();
+}
+
+}  // namespace tav

@@ -1,0 +1,41 @@
+// How a captured image lands on the page: printer pixels per screen pixel, where the
+// image stands, and which part of the image a band of the page shows. Plain arithmetic,
+// the same on every platform.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+namespace tav {
+
+// Printer pixels per screen pixel; the two are always chosen equal.
+struct PrintScale {
+    double x;
+    double y;
+};
+
+// The base scale follows the resolution (1, 2, 4 or 8); an enlargement of 0 keeps it,
+// one of 1.5 asks for one and a half times it, anything else for twice it, each only
+// when the enlarged image still fits the page.
+PrintScale ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
+                            double enlargement);
+
+// The image centred on the page at the given scale; a side longer than the page is cut
+// to it on its own, so such an image is distorted rather than shrunk.
+RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, PrintScale scale);
+
+// The part of the page that an output rectangle clipped to a band covers, and the part
+// of the DIB it shows, counted from the image's left column and top row.
+struct DibBand {
+    RECT page;
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+
+// False when the output rectangle and the clip do not meet: nothing is to be drawn.
+bool MapDibBand(const RECT& out, const RECT& clip, int32_t dibWidth, int32_t dibHeight, DibBand& band);
+
+}  // namespace tav
