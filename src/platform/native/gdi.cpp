@@ -138,7 +138,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
     note("StretchDIBits %d,%d %dx%d <- %d,%d %dx%d of %dx%d", x, y, width, height, sx, sy, swidth, sheight,
          static_cast<int>(info->bmiHeader.biWidth), static_cast<int>(info->bmiHeader.biHeight));
     if (usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
-    return s.page == s.printer.failStretch ? 0 : sheight;
+    return s.printer.failStretch != 0 && s.page == s.printer.failStretch ? 0 : sheight;
 }
 
 int SetStretchBltMode(HDC dc, int mode) {
@@ -171,14 +171,14 @@ int StartPage(HDC dc) {
     PrinterState& s = state();
     ++s.page;
     note("StartPage");
-    return s.page == s.printer.failStartPage ? 0 : 1;
+    return s.printer.failStartPage != 0 && s.page == s.printer.failStartPage ? 0 : 1;
 }
 
 int EndPage(HDC dc) {
     if (!isPrinter(dc)) return SP_ERROR;
     PrinterState& s = state();
     note("EndPage");
-    return s.page == s.printer.failEndPage ? SP_ERROR : 1;
+    return s.printer.failEndPage != 0 && s.page == s.printer.failEndPage ? SP_ERROR : 1;
 }
 
 int EndDoc(HDC dc) {

@@ -1,0 +1,158 @@
+// The print job on the native machine's test printer: the calls the printer sees, the
+// progress dialog, cancelling, and what a failing page makes of the result.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "print/dib.h"
+#include "print/print_job.h"
+#include "print/printer.h"
+
+using namespace tav;
+
+namespace {
+
+class PrintJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        header_.biSize = 40;
+        header_.biWidth = 80;
+        header_.biHeight = 60;
+        header_.biPlanes = 1;
+        header_.biBitCount = 24;
+        pixels_.assign(DibRowBytes(80, 24) * 60, 0x5A);
+        NativeSetString604("Printing on %s (%s)");
+    }
+    void TearDown() override {
+        NativeInstallPrinter(nullptr);
+        NativeSetString604(nullptr);
+    }
+
+    // Opens a context on `printer` the way the commands do.
+    HDC open(const NativePrinter& printer) {
+        NativeInstallPrinter(&printer);
+        HDC dc = SelectPrinter(0);
+        EXPECT_NE(dc, nullptr);
+        return dc;
+    }
+    int print(HDC dc, int copies) { return PrintDibPages(dc, &header_, pixels_.data(), place_, copies); }
+    static std::string log() { return NativePrinterLog(); }
+
+    BITMAPINFOHEADER header_{};
+    std::vector<uint8_t> pixels_;
+    RECT place_{400, 1050, 2000, 2250};
+};
+
+const char* const JobStart =
+    "PrintDlgA flags 0x500\n"
+    "SetStretchBltMode 3\n"
+    "SetAbortProc\n"
+    "StartDocA \"ScreenPrint\" size 20 output (null) type (null)\n";
+const char* const OnePage =
+    "StartPage\n"
+    "StretchDIBits 400,1050 1600x1200 <- 0,0 80x60 of 80x60\n"
+    "EndPage\n";
+
+TEST_F(PrintJob, EachCopyIsAPageWithTheWholeImage) {
+    for (int copies : {1, 3}) {
+        NativePrinter printer;
+        HDC dc = open(printer);
+        EXPECT_EQ(print(dc, copies), 0);
+        std::string expected = JobStart;
+        for (int i = 0; i < copies; ++i) expected += OnePage;
+        expected += "EndDoc\n";
+        EXPECT_EQ(log(), expected) << copies << " copies";
+        const NativeDialogState& dialog = NativeProgressDialog();
+        EXPECT_EQ(dialog.created, 1);
+        EXPECT_EQ(dialog.destroyed, 1);
+        EXPECT_STREQ(dialog.text401, "ScreenPrint");
+        EXPECT_STREQ(dialog.text402, "Printing on Fake Printer (FAKE:)");
+        EXPECT_EQ(dialog.focus, IDCANCEL);
+        EXPECT_EQ(UserAborted, 0);
+        DeleteDC(dc);
+    }
+}
+
+TEST_F(PrintJob, DialogLineShowsNetworkPrintersAndCopesWithoutItsString) {
+    NativePrinter printer;
+    printer.device = "\\\\srv\\Laser";
+    printer.port = "\\\\SRV\\LASER";
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 1), 0);
+    EXPECT_STREQ(NativeProgressDialog().text402, "Printing on \\\\srv\\Laser (net:)");
+    DeleteDC(dc);
+
+    NativeSetString604(nullptr);
+    dc = open(printer);
+    EXPECT_EQ(print(dc, 1), 0);
+    EXPECT_STREQ(NativeProgressDialog().text402, "");
+    DeleteDC(dc);
+}
+
+TEST_F(PrintJob, DocumentThatCannotStartPrintsNothing) {
+    NativePrinter printer;
+    printer.failStartDoc = true;
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 3), DocumentNotPrinted);
+    EXPECT_EQ(log(), JobStart);
+    EXPECT_EQ(NativeProgressDialog().destroyed, 1);
+    DeleteDC(dc);
+}
+
+TEST_F(PrintJob, CancelAsTheDocumentStartsIsNotAFailure) {
+    // As Wine does it: the abort procedure runs once inside StartDocA, finds the button's
+    // message, and StartDocA then fails.
+    NativePrinter printer;
+    printer.cancelInStartDoc = true;
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 3), 0);
+    EXPECT_EQ(log(), JobStart) << "no page and no EndDoc after a cancel";
+    EXPECT_EQ(UserAborted, 1);
+    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
+    DeleteDC(dc);
+}
+
+TEST_F(PrintJob, FailingPageOrEndIsReportedAfterEveryCopy) {
+    struct Case {
+        const char* what;
+        int NativePrinter::*page;
+        bool endDoc;
+    };
+    const Case cases[] = {
+        {"StartPage of the second copy", &NativePrinter::failStartPage, false},
+        {"the stretch of the second copy", &NativePrinter::failStretch, false},
+        {"EndPage of the second copy", &NativePrinter::failEndPage, false},
+        {"EndDoc", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        NativePrinter printer;
+        if (c.page != nullptr) printer.*c.page = 2;
+        printer.failEndDoc = c.endDoc;
+        HDC dc = open(printer);
+        EXPECT_EQ(print(dc, 3), DocumentNotPrinted) << c.what;
+        EXPECT_EQ(log(), std::string(JobStart) + OnePage + OnePage + OnePage + "EndDoc\n") << c.what;
+        EXPECT_EQ(NativeProgressDialog().destroyed, 1) << c.what;
+        DeleteDC(dc);
+    }
+}
+
+TEST_F(PrintJob, BandOutsideTheOutputDrawsNothing) {
+    NativePrinter printer;
+    HDC dc = open(printer);
+    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 100, 100}, &header_, pixels_.data()), 0);
+    EXPECT_EQ(log(), "PrintDlgA flags 0x500\n");
+    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 1200, 1650}, &header_, pixels_.data()), 0);
+    EXPECT_EQ(log(), "PrintDlgA flags 0x500\nStretchDIBits 400,1050 800x600 <- 0,30 40x30 of 80x60\n")
+        << "the band's top rows are the DIB's upper rows, which lie last in the block";
+    DeleteDC(dc);
+}
+
+TEST_F(PrintJob, WithoutATemplateTheJobRunsWithoutADialog) {
+    // No printer installed: the native machine has no dialog to make either.
+    EXPECT_EQ(PrintDibPages(nullptr, &header_, pixels_.data(), place_, 1), DocumentNotPrinted);
+    EXPECT_EQ(AbortDialog, nullptr);
+}
+
+}  // namespace
