@@ -1,0 +1,50 @@
+# shellcheck shell=bash
+# What the print checks share: running a tavhost.exe script, comparing its output, and
+# waiting for the PDF printer. Sourced by tests/wine/print_*.sh, which run in their own
+# scratch folder with the environment tests/wine/run gives them.
+
+PICTURE="$TAV_PYTHON $TAV_ROOT/tests/wine/lib/picture.py"
+PDF=$TAV_PDF_DIR/ScreenPrint.pdf
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Runs SCRIPT with tavhost.exe (handle check on); its output, without \r, in NAME.out.
+tav() {  # tav SCRIPT.tav [ENV=VALUE...]
+  local script=$1 name=${1%.tav}
+  shift
+  env "$@" $TAVHOST --check-handles "$script" >"$name.raw" 2>"$name.err" </dev/null
+  local rc=$?
+  tr -d '\r' <"$name.raw" >"$name.out"
+  [ "$rc" -eq 0 ] || { cat "$name.out" "$name.err"; fail "tavhost.exe exited with $rc on $script"; }
+}
+
+# The script's output must be exactly the text given on standard input.
+expect_output() {  # expect_output NAME <<EOF ... EOF
+  diff -u --label expected --label "$1.out" - "$1.out" || fail "$1 printed something else"
+}
+
+# Clears the way for the next job titled ScreenPrint: cups-pdf names the file after it.
+no_pdf_yet() {
+  rm -f "$PDF"
+  local n=100
+  while [ -n "$(lpstat -o 2>/dev/null)" ] && [ "$n" -gt 0 ]; do sleep 0.1; n=$((n - 1)); done
+}
+
+# Waits for the job's PDF and keeps it as NAME.pdf.
+take_pdf() {  # take_pdf NAME
+  wl_wait_spool "$PDF" || fail "no PDF arrived in $TAV_PDF_DIR"
+  sleep 0.2
+  mv "$PDF" "$1.pdf"
+}
+
+# No job may arrive: the queue stays empty and no PDF appears for a while.
+expect_no_pdf() {
+  local n=20
+  while [ "$n" -gt 0 ]; do
+    [ -e "$PDF" ] && fail "a PDF was printed: $(ls -l "$PDF")"
+    [ -n "$(lpstat -o 2>/dev/null)" ] && fail "a job was queued: $(lpstat -o)"
+    sleep 0.1; n=$((n - 1))
+  done
+}
+
+pages() { pdfinfo "$1" | sed -n 's/^Pages:[[:space:]]*//p'; }
