@@ -5,9 +5,11 @@
     picture.py colours FILE.bmp R,G,B ...   for each colour: count and bounding box (x0 y0 x1 y1)
     picture.py palette FILE.bmp             distinct colours of the colour table, then the
                                             first and last entries
-    picture.py page PAGE.png FILE.bmp LEFT TOP SCALE
-                                            the page shows FILE.bmp at SCALE with its top-left
-                                            corner at (LEFT, TOP), on white paper
+    picture.py page PAGE.png FILE.bmp LEFT TOP SCALE [YSCALE]
+                                            the rendered page shows FILE.bmp at SCALE (image
+                                            pixels per bitmap pixel across; YSCALE down,
+                                            default the same) with its top-left corner at
+                                            (LEFT, TOP), on white paper all around
 Exit status 1 with a message when a check fails; reading only through PIL.
 """
 import struct
@@ -63,22 +65,23 @@ def palette(path):
     print(len(set(entries)), entries[0], entries[-1])
 
 
-def page(png, bmp, left, top, scale):
-    left, top, scale = int(left), int(top), int(scale)
+def page(png, bmp, left, top, scale, yscale=None):
+    left, top, sx = int(left), int(top), int(scale)
+    sy = int(yscale) if yscale is not None else sx
     pg, pic = rgb(png), rgb(bmp)
     pp, ip = pg.load(), pic.load()
     # Every screen pixel, sampled in the middle of the printer pixels that stand for it.
     bad = 0
     for y in range(pic.height):
         for x in range(pic.width):
-            if pp[left + x * scale + scale // 2, top + y * scale + scale // 2] != ip[x, y]:
+            if pp[left + x * sx + sx // 2, top + y * sy + sy // 2] != ip[x, y]:
                 bad += 1
     if bad:
         sys.exit(f"{bad} of {pic.width * pic.height} pixels of {bmp} differ on {png}")
     # Paper around the picture stays white.
-    right, bottom = left + pic.width * scale, top + pic.height * scale
+    right, bottom = left + pic.width * sx, top + pic.height * sy
     for (x, y) in [(left - 3, top + 5), (right + 2, top + 5), (left + 5, top - 3), (left + 5, bottom + 2),
-                   (5, 5), (pg.width - 6, pg.height - 6)]:
+                   (1, 1), (pg.width - 2, pg.height - 2)]:
         if pp[x, y] != (255, 255, 255):
             sys.exit(f"{png} is not white at {x},{y} (the picture should lie in {left},{top}-{right},{bottom})")
 
