@@ -40,11 +40,11 @@ def same(a, b, x=0, y=0):
         sys.exit(f"{a} is not the part of {b} at {x},{y}: {diff} pixels differ")
 
 
-def colours(path, *specs):
+def colours(path, *wanted):
     im = rgb(path)
     px = im.load()
-    for spec in specs:
-        want = tuple(int(v) for v in spec.split(","))
+    for colour in wanted:
+        want = tuple(int(v) for v in colour.split(","))
         xs, ys, n = [], [], 0
         for yy in range(im.height):
             for xx in range(im.width):
