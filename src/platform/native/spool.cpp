@@ -45,14 +45,14 @@ BOOL OpenPrinterA(LPSTR printerName, LPHANDLE printer, LPPRINTER_DEFAULTSA) {
 
 DWORD StartDocPrinterA(HANDLE h, DWORD level, LPBYTE docInfo) {
     Printer* p = printerOf(h);
+    record.writes = 0;
+    record.ended = false;
     if (p == nullptr || level != 1 || docInfo == nullptr || p->document != nullptr || faults.refuseStart) return 0;
     const auto* info = reinterpret_cast<const DOC_INFO_1A*>(docInfo);
     p->path = p->folder + "/" + fileNamePart(info->pDocName) + "." + fileNamePart(info->pDatatype);
     p->document = std::fopen((p->path + ".part").c_str(), "wb");
     if (p->document == nullptr) return 0;
     std::remove(p->path.c_str());
-    record.writes = 0;
-    record.ended = false;
     static DWORD jobs = 0;
     return ++jobs;
 }
