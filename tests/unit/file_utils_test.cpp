@@ -121,16 +121,16 @@ TEST_F(FileCommands, AppendMemoryFailures) {
     EXPECT_EQ(ReadFile(target), "old");
 }
 
-TEST_F(FileCommands, NamesAreCutTo255Bytes) {
-    // A name of exactly 255 bytes, then more: only the first 255 are the file's name.
-    std::string source = folder.path() + "/";
-    source += std::string(255 - source.size(), 's');
-    ASSERT_EQ(source.size(), 255u);
-    WriteFile(source, "tail");
+TEST_F(FileCommands, LongNamesStayInTheirBuffers) {
+    // Longer than the command's name buffers, and than what OpenFile can open.
+    const std::string source = folder.file("s");
     const std::string target = folder.file("t");
-    WriteFile(target, "head ");
-    EXPECT_EQ(Append(source + "/these bytes are cut off", target), 0);
-    EXPECT_EQ(ReadFile(target), "head tail");
+    WriteFile(source, "new");
+    WriteFile(target, "old");
+    const std::string longName = folder.path() + "/" + std::string(400, 'n');
+    EXPECT_EQ(Append(longName, target), -4);
+    EXPECT_EQ(Append(source, longName), -5);
+    EXPECT_EQ(ReadFile(target), "old");
 }
 
 TEST_F(FileCommands, ReadOnlyAndBack) {

@@ -8,10 +8,12 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
 constexpr WORD ErrorFileNotFound = 2;
+constexpr WORD ErrorPathNotFound = 3;
 constexpr WORD ErrorAccessDenied = 5;
 constexpr WORD ErrorSharingViolation = 32;
 
@@ -45,19 +47,30 @@ WORD errorFrom(int err) {
     }
 }
 
+// The full name, as Windows keeps it in the OFSTRUCT.
+std::string fullName(const char* fileName) {
+    if (fileName[0] == '/') return fileName;
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return fileName;
+    return std::string(here) + "/" + fileName;
+}
+
 }  // namespace
 
 HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
     if (info != nullptr) {
         std::memset(info, 0, sizeof *info);
         info->cBytes = sizeof *info;
-        std::strncpy(info->szPathName, fileName == nullptr ? "" : fileName, OFS_MAXPATHNAME - 1);
     }
     auto fail = [info](WORD code) {
         if (info != nullptr) info->nErrCode = code;
         return HFILE_ERROR;
     };
     if (fileName == nullptr || *fileName == 0) return fail(ErrorFileNotFound);
+    // The full name must fit the OFSTRUCT, or the file cannot be opened this way.
+    const std::string full = fullName(fileName);
+    if (full.size() >= OFS_MAXPATHNAME) return fail(ErrorPathNotFound);
+    if (info != nullptr) std::memcpy(info->szPathName, full.c_str(), full.size() + 1);
 
     int flags = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
     int fd = open(fileName, flags | O_CLOEXEC);

@@ -31,7 +31,8 @@ using LPOFSTRUCT = OFSTRUCT*;
 
 // Opens an existing file; never creates one. OF_SHARE_EXCLUSIVE fails while the file is
 // open through another HFILE of this process, and any open fails while an exclusive one
-// lasts, as Windows' sharing rules would have it. Directories are refused.
+// lasts, as Windows' sharing rules would have it. Directories are refused, and so are
+// names whose full form does not fit the OFSTRUCT's 128 bytes.
 HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style);
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes);
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes);
