@@ -22,7 +22,7 @@ constexpr int32_t StepOffset = 91;        // taken off at every step of the stre
 constexpr int MaxKeyBytes = 32;
 constexpr int MinKeyBytes = 3;
 
-// The smallest and largest sums a key can give: positions 0..31, bytes -128..127.
+// The smallest and largest sums a key can give: 32 bytes of 128 (counted as -128), and of 127.
 constexpr int32_t LowestKeySum = SeedStart + MaxKeyBytes * (MaxKeyBytes - 1) / 2 - 128 * MaxKeyBytes;
 constexpr int32_t HighestKeySum = SeedStart + MaxKeyBytes * (MaxKeyBytes - 1) / 2 + 127 * MaxKeyBytes;
 
