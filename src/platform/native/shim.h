@@ -7,4 +7,5 @@
 #include "platform/native/files.h"
 #include "platform/native/spool.h"
 #include "platform/native/user.h"
+#include "platform/native/cursor.h"
 #include "platform/native/gdi.h"
