@@ -61,6 +61,7 @@ public:
     // A new window in front of the others, made current.
     uint32_t create(std::string title, Edges edges, Colour fill);
     Window* find(uint32_t number);
+    const Window* find(uint32_t number) const;
     // The front-most window bearing exactly this title; 0 if none.
     uint32_t byTitle(std::string_view title) const;
     uint32_t current() const { return current_; }
