@@ -70,7 +70,7 @@ int32_t WindowList::edge(uint32_t number, uint32_t which) const {
 }
 
 bool WindowList::visible(uint32_t number) const {
-    const Window* w = const_cast<WindowList*>(this)->find(number);
+    const Window* w = find(number);
     if (w == nullptr) return false;
     bool shown = w->visible;
     system_->visible(*w, shown);
