@@ -69,6 +69,14 @@ int32_t WindowList::edge(uint32_t number, uint32_t which) const {
     }
 }
 
+bool WindowList::visible(uint32_t number) const {
+    const Window* w = find(number);
+    if (w == nullptr) return false;
+    bool shown = w->visible;
+    system_->visible(*w, shown);
+    return shown;
+}
+
 void WindowList::act(uint32_t number, uint32_t action) {
     Window* w = find(number);
     if (w == nullptr) return;

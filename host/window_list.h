@@ -69,6 +69,8 @@ public:
     const std::vector<uint32_t>& zOrder() const { return zorder_; }
 
     int32_t edge(uint32_t number, uint32_t which) const;
+    // As the platform shows it where there is a real window, else as the list keeps it.
+    bool visible(uint32_t number) const;
     // The actions of host service 43; an unknown window or action does nothing.
     void act(uint32_t number, uint32_t action);
     uint32_t systemHandle(uint32_t number) const;

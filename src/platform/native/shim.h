@@ -8,4 +8,5 @@
 #include "platform/native/file_io.h"
 #include "platform/native/spool.h"
 #include "platform/native/user.h"
+#include "platform/native/cursor.h"
 #include "platform/native/gdi.h"
