@@ -1,0 +1,14 @@
+# Checks of the build's products and of the documentation, beside the unit tests.
+
+add_test(NAME build.native_exports
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/native_exports.sh $<TARGET_FILE:tavrin>)
+
+# Every tavhost example in the command reference runs and prints what the reference says.
+# Debian's python3 first: the tests' helpers need nothing beyond its standard library, but a
+# developer's own python3 earlier on PATH may be anything.
+find_program(TAV_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(TAV_PYTHON NAMES python3 REQUIRED)
+add_test(NAME docs.examples
+         COMMAND ${TAV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                 $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md)
+set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)

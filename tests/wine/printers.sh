@@ -1,0 +1,16 @@
+# The printers the print tests rely on: the raw queue hands over a job's bytes unchanged, and the
+# PDF printer writes a PDF named after the job's title into TAV_PDF_DIR.
+set -u
+printf 'raw\0\377\r\n\f' >job.bin
+rm -f "$TAV_RAW_FILE"
+lp -d RawFile -o raw job.bin >/dev/null || exit 1
+wl_wait_spool "$TAV_RAW_FILE" || { echo "no raw job arrived in $TAV_RAW_FILE"; exit 1; }
+cmp job.bin "$TAV_RAW_FILE" || { echo "the raw queue changed the bytes"; exit 1; }
+
+title=EnvCheck$$
+printf '%%!PS\n/Helvetica findfont 40 scalefont setfont 100 500 moveto (tavrin) show showpage\n' >job.ps
+lp -d PDF -t "$title" job.ps >/dev/null || exit 1
+pdf=$TAV_PDF_DIR/$title.pdf
+wl_wait_spool "$pdf" || { echo "no $pdf (cups-pdf output: $(ls "$TAV_PDF_DIR"))"; exit 1; }
+rm -f "$pdf"
+[ "$(lpstat -d)" = "system default destination: PDF" ] || { lpstat -d; exit 1; }
