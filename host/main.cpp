@@ -1,3 +1,59 @@
-#include <cstdio>
-#include "bridge/abi.h"
-int main() { std::puts("tavhost: not built yet"); return 0; }
+// tavhost [--check-handles] [--library PATH] [script | -]
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "loader.h"
+#include "runtime.h"
+#include "shell.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: tavhost [--check-handles] [--library PATH] [script | -]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool checkHandles = false;
+    std::string libraryPath = tavhost::Library::DefaultPath();
+    std::string script = "-";
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--check-handles") {
+            checkHandles = true;
+        } else if (arg == "--library") {
+            if (++i >= argc) return usage();
+            libraryPath = argv[i];
+        } else if (!haveScript && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            script = arg;
+            haveScript = true;
+        } else {
+            return usage();
+        }
+    }
+
+    tavhost::Library library;
+    std::string error;
+    if (!library.load(libraryPath, error)) {
+        std::cerr << "tavhost: " << error << '\n';
+        return 2;
+    }
+
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script, std::ios::binary);
+        if (!file) {
+            std::cerr << "tavhost: cannot open " << script << '\n';
+            return 2;
+        }
+    }
+
+    tavhost::Runtime runtime(library.dispatch());
+    tavhost::Shell shell(runtime, std::cout, std::cerr, checkHandles);
+    shell.run(script == "-" ? std::cin : file);
+    return shell.exitStatus();
+}

@@ -1,0 +1,94 @@
+#include "lexer.h"
+
+namespace tavhost {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Digits with an optional sign and fraction, from i; true for a number with a fraction.
+size_t scanNumber(std::string_view s, size_t i, bool& fraction) {
+    fraction = false;
+    if (i < s.size() && s[i] == '-') ++i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    if (i + 1 < s.size() && s[i] == '.' && isDigit(s[i + 1])) {
+        fraction = true;
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool Lex(std::string_view line, std::vector<Token>& tokens, std::string& error) {
+    tokens.clear();
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i < line.size() && line[i] == '*') line = {};
+
+    auto add = [&](TokenKind kind, size_t start, std::string text) {
+        tokens.push_back({kind, std::move(text), start + 1});
+    };
+    while (i < line.size()) {
+        char c = line[i];
+        size_t start = i;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c == '&' && i + 1 < line.size() && line[i + 1] == '&') {
+            break;
+        } else if (c == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                error = "column " + std::to_string(start + 1) + ": the text is not closed";
+                return false;
+            }
+            add(TokenKind::Text, start, std::string(line.substr(i + 1, close - i - 1)));
+            i = close + 1;
+        } else if (isDigit(c) || (c == '-' && i + 1 < line.size() && isDigit(line[i + 1]))) {
+            bool fraction;
+            i = scanNumber(line, i, fraction);
+            add(fraction ? TokenKind::Number : TokenKind::Integer, start, std::string(line.substr(start, i - start)));
+        } else if (c == '$') {
+            bool fraction;
+            size_t end = scanNumber(line, i + 1, fraction);
+            if (end == i + 1 || line[end - 1] == '-') {
+                error = "column " + std::to_string(start + 1) + ": a currency value needs digits after $";
+                return false;
+            }
+            add(TokenKind::Currency, start, std::string(line.substr(i + 1, end - i - 1)));
+            i = end;
+        } else if (c == '.' && i + 2 < line.size() && line[i + 2] == '.' &&
+                   (upper(line[i + 1]) == 'T' || upper(line[i + 1]) == 'F')) {
+            add(upper(line[i + 1]) == 'T' ? TokenKind::True : TokenKind::False, start, std::string(line.substr(i, 3)));
+            i += 3;
+        } else if (isNameStart(c)) {
+            while (i < line.size() && isNameChar(line[i])) ++i;
+            add(TokenKind::Name, start, std::string(line.substr(start, i - start)));
+        } else {
+            TokenKind kind;
+            switch (c) {
+            case '=': kind = TokenKind::Equals; break;
+            case '?': kind = TokenKind::Question; break;
+            case '(': kind = TokenKind::Open; break;
+            case ')': kind = TokenKind::Close; break;
+            case ',': kind = TokenKind::Comma; break;
+            case '+': kind = TokenKind::Plus; break;
+            case '@': kind = TokenKind::At; break;
+            case '.': kind = TokenKind::Dot; break;
+            default:
+                error = "column " + std::to_string(start + 1) + ": unexpected character '" + std::string(1, c) + "'";
+                return false;
+            }
+            add(kind, start, std::string(1, c));
+            ++i;
+        }
+    }
+    tokens.push_back({TokenKind::End, {}, line.size() + 1});
+    return true;
+}
+
+}  // namespace tavhost

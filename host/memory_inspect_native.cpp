@@ -1,0 +1,20 @@
+// The native build's movable memory lives in tav_platform, linked into the host as into
+// the library: its control records are the same whichever copy of the code reads them.
+#include <cstddef>
+
+#include "memory_inspect.h"
+
+unsigned int GlobalFlags(void* mem);
+size_t GlobalSize(void* mem);
+
+namespace tavhost {
+
+namespace {
+constexpr unsigned LockCountMask = 0x00FF;
+void* systemBlock(uint32_t handle) { return reinterpret_cast<void*>(static_cast<uintptr_t>(handle)); }
+}  // namespace
+
+uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(systemBlock(systemHandle)) & LockCountMask; }
+uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(systemBlock(systemHandle))); }
+
+}  // namespace tavhost

@@ -1,0 +1,142 @@
+// Results and memory variables: the services that move values between the library's
+// records and the host's own memory.
+#include <cstring>
+
+#include "host_ref.h"
+#include "runtime.h"
+
+namespace tavhost {
+
+namespace {
+
+int32_t negated(int32_t error) { return -error; }
+uint32_t answerOf(int32_t value) { return static_cast<uint32_t>(value); }
+
+tav::HostValue readValue(uint32_t address) {
+    tav::HostValue v;
+    std::memcpy(&v, AtAddress<const void>(address), sizeof v);
+    return v;
+}
+
+}  // namespace
+
+// The host copies the value now; an H block becomes the host's, which it frees once
+// it has its bytes.
+std::optional<uint32_t> Runtime::returnValue(uint32_t valueAddress) {
+    if (active_ == nullptr || valueAddress == 0) return std::nullopt;
+    tav::HostValue v = readValue(valueAddress);
+    Value result;
+    switch (v.type) {
+    case 'C':
+    case 'V':
+    case 'H': {
+        result.type = v.type;
+        if (!readText(v, result.text))
+            active_->notes.push_back(std::string("a ") + v.type + " result of " + std::to_string(v.length) +
+                                     " bytes has no block that holds them");
+        if (v.type == 'H' && v.handle != 0) freeBlock(v.handle);
+        break;
+    }
+    case 'I': result = Value::Integer(v.intValue); break;
+    case 'N': result = Value::Number(v.realValue, v.length); break;
+    case 'L': result = Value::Logical(v.length != 0); break;
+    case 'Y': result = Value::Currency(v.currencyValue); break;
+    default: result.type = v.type; break;
+    }
+    result.width = v.width;
+    active_->result = std::move(result);
+    return std::nullopt;
+}
+
+std::optional<uint32_t> Runtime::loadReference(uint32_t refAddress, uint32_t valueAddress) {
+    if (faults_.load) {
+        int32_t forced = *faults_.load;
+        faults_.load.reset();
+        return answerOf(forced);
+    }
+    RefBody ref = ReadRef(refAddress);
+    Value loaded;
+    if (ref.where >= 1) {
+        const Table* t = workAreas_.table(ref.where);
+        if (t == nullptr) return answerOf(negated(HostErrorNoTable));
+        if (ref.id >= t->fields.size()) return answerOf(negated(HostErrorNoField));
+        auto cell = t->cell(ref.id);
+        loaded = Value::Text(cell ? std::string(t->contents(*cell)) : std::string());
+    } else {
+        const Value* v = variables_.value(ref.id);
+        if (v == nullptr) return answerOf(negated(HostErrorNoVariable));
+        loaded = *v;
+    }
+
+    tav::HostValue out{};
+    out.width = loaded.width;
+    switch (loaded.type) {
+    case 'C':
+    case 'V':
+    case 'H': {
+        // A new block each time: the library owns it and frees it.
+        tav::MemHandle h = copyToBlock(loaded.text, LoadedTag);
+        if (h == 0) return answerOf(negated(HostErrorNoMemory));
+        out.type = loaded.type == 'V' ? 'V' : 'C';
+        out.width = 0;
+        out.length = static_cast<uint32_t>(loaded.text.size());
+        out.handle = h;
+        break;
+    }
+    case 'I':
+        out.type = 'I';
+        out.intValue = loaded.integer;
+        break;
+    case 'N':
+        out.type = 'N';
+        out.realValue = loaded.real;
+        out.length = loaded.decimals;
+        break;
+    case 'L':
+        out.type = 'L';
+        out.length = loaded.logical ? 1 : 0;
+        break;
+    case 'Y':
+        out.type = 'Y';
+        out.currencyValue = loaded.currency;
+        break;
+    default: out.type = NoValueLetter; break;
+    }
+    std::memcpy(AtAddress<void>(valueAddress), &out, sizeof out);
+    return 0;
+}
+
+std::optional<uint32_t> Runtime::storeReference(uint32_t refAddress, uint32_t valueAddress) {
+    if (faults_.store) {
+        int32_t forced = *faults_.store;
+        faults_.store.reset();
+        return answerOf(forced);
+    }
+    RefBody ref = ReadRef(refAddress);
+    if (ref.where >= 1) return answerOf(negated(HostErrorReadOnly));
+    Value* target = variables_.value(ref.id);
+    if (target == nullptr) return answerOf(negated(HostErrorNoVariable));
+
+    tav::HostValue v = readValue(valueAddress);
+    Value stored;
+    switch (v.type) {
+    case 'C':
+    case 'V':
+    case 'H':
+        // The caller keeps its block; the host takes a copy of the bytes.
+        stored.type = v.type == 'V' ? 'V' : 'C';
+        if (!readText(v, stored.text)) return answerOf(negated(HostErrorBadValue));
+        break;
+    case 'I': stored = Value::Integer(v.intValue); break;
+    case 'N': stored = Value::Number(v.realValue, v.length); break;
+    case 'L': stored = Value::Logical(v.length != 0); break;
+    case 'Y': stored = Value::Currency(v.currencyValue); break;
+    case NoValueLetter: break;
+    default: return answerOf(negated(HostErrorBadValue));
+    }
+    if (stored.type == 'I' || stored.type == 'N') stored.width = v.width;
+    *target = std::move(stored);
+    return 0;
+}
+
+}  // namespace tavhost

@@ -1,0 +1,169 @@
+#include "window_list.h"
+
+#include <algorithm>
+
+#include "system_windows.h"
+
+namespace tavhost {
+
+namespace {
+constexpr uint32_t ActionClose = 1;
+constexpr uint32_t ActionHide = 2;
+constexpr uint32_t ActionShow = 3;
+constexpr uint32_t ActionSelect = 4;
+constexpr uint32_t ActionSendBehind = 5;
+
+constexpr Edges MainEdges{0, 0, 480, 640};
+constexpr Colour MainFill{192, 192, 192};
+}  // namespace
+
+WindowList::WindowList() : system_(std::make_unique<SystemWindows>()) { create(MainTitle, MainEdges, MainFill); }
+
+WindowList::~WindowList() {
+    for (auto& w : windows_) system_->close(*w);
+}
+
+uint32_t WindowList::create(std::string title, Edges edges, Colour fill) {
+    auto w = std::make_unique<Window>();
+    w->number = nextNumber_++;
+    w->title = std::move(title);
+    w->edges = edges;
+    w->fill = fill;
+    system_->open(*w);
+    uint32_t number = w->number;
+    windows_.push_back(std::move(w));
+    zorder_.insert(zorder_.begin(), number);
+    current_ = number;
+    pump();
+    return number;
+}
+
+Window* WindowList::find(uint32_t number) {
+    for (auto& w : windows_)
+        if (w->number == number) return w.get();
+    return nullptr;
+}
+
+uint32_t WindowList::byTitle(std::string_view title) const {
+    for (uint32_t number : zorder_)
+        for (const auto& w : windows_)
+            if (w->number == number && w->title == title) return number;
+    return 0;
+}
+
+int32_t WindowList::edge(uint32_t number, uint32_t which) const {
+    const Window* w = const_cast<WindowList*>(this)->find(number);
+    if (w == nullptr) return 0;
+    Edges e = w->edges;
+    system_->edges(*w, e);
+    switch (which) {
+    case 0: return e.top;
+    case 1: return e.bottom;
+    case 2: return e.left;
+    case 3: return e.right;
+    default: return 0;
+    }
+}
+
+void WindowList::act(uint32_t number, uint32_t action) {
+    Window* w = find(number);
+    if (w == nullptr) return;
+    switch (action) {
+    case ActionClose: close(number); break;
+    case ActionHide:
+        w->visible = false;
+        system_->show(*w, false);
+        if (current_ == number) current_ = nextCurrent(number);
+        break;
+    case ActionShow:
+        w->visible = true;
+        system_->show(*w, true);
+        break;
+    case ActionSelect: select(number); break;
+    case ActionSendBehind: sendBehind(number); break;
+    default: break;
+    }
+}
+
+uint32_t WindowList::systemHandle(uint32_t number) const {
+    const Window* w = const_cast<WindowList*>(this)->find(number);
+    return w == nullptr ? 0 : system_->handle(*w);
+}
+
+void WindowList::setCursor(uint32_t number, int32_t row, int32_t column) {
+    if (Window* w = find(number)) {
+        w->cursorRow = row;
+        w->cursorColumn = column;
+    }
+}
+
+void WindowList::mouse(int32_t& horizontal, int32_t& vertical) const { system_->mouse(horizontal, vertical); }
+void WindowList::moveMouse(int32_t horizontal, int32_t vertical) { system_->moveMouse(horizontal, vertical); }
+
+void WindowList::drawBox(uint32_t number, Edges box, Colour colour) {
+    if (Window* w = find(number)) {
+        DrawOp op;
+        op.kind = DrawOp::Box;
+        op.box = box;
+        op.colour = colour;
+        w->drawing.push_back(op);
+        system_->repaint(*w);
+    }
+}
+
+void WindowList::drawText(uint32_t number, int32_t x, int32_t y, std::string text, Colour colour) {
+    if (Window* w = find(number)) {
+        DrawOp op;
+        op.kind = DrawOp::Text;
+        op.x = x;
+        op.y = y;
+        op.text = std::move(text);
+        op.colour = colour;
+        w->drawing.push_back(std::move(op));
+        system_->repaint(*w);
+    }
+}
+
+void WindowList::pump() { system_->pump(); }
+void WindowList::sleep(uint32_t milliseconds) { system_->sleep(milliseconds); }
+
+void WindowList::raise(uint32_t number) {
+    zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), number), zorder_.end());
+    zorder_.insert(zorder_.begin(), number);
+}
+
+void WindowList::select(uint32_t number) {
+    raise(number);
+    current_ = number;
+    system_->toFront(*find(number));
+}
+
+void WindowList::sendBehind(uint32_t number) {
+    zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), number), zorder_.end());
+    zorder_.push_back(number);
+    system_->toBack(*find(number));
+    if (current_ == number) current_ = nextCurrent(number);
+}
+
+// The main window stands for the host itself: a command cannot close it.
+void WindowList::close(uint32_t number) {
+    if (number == MainWindow) return;
+    auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->number == number; });
+    system_->close(**found);
+    windows_.erase(found);
+    zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), number), zorder_.end());
+    if (current_ == number) current_ = nextCurrent(number);
+}
+
+uint32_t WindowList::nextCurrent(uint32_t except) const {
+    for (uint32_t number : zorder_) {
+        if (number == except) continue;
+        for (const auto& w : windows_)
+            if (w->number == number && w->visible) return number;
+    }
+    for (const auto& w : windows_)
+        if (w->number == except && w->visible) return except;
+    return 0;
+}
+
+}  // namespace tavhost
