@@ -39,8 +39,7 @@ int32_t LocateField(HostRef& ref, FieldAddition& field) {
 }
 
 // The whole command but the raise: every guard is gone when it returns, so the error
-// it answers can be raised with nothing held. The target's copy goes before the
-// addition, as the host expects the releases.
+// it answers can be raised with nothing held.
 int32_t AppendText(ArgBlock* args) {
     const uint32_t options = args->has(3) ? static_cast<uint32_t>(args->arg(3).value.intValue) : 0;
     const uint32_t breakLength = (options & CarriageReturnOnly) ? 1 : 2;
