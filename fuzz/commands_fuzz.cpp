@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runtime->windows().create("Editor", tavhost::Edges{2, 3, 20, 60}, tavhost::Colour{});
         return runtime;
     }();
+    host->clearTrace();
     Reader in(data, size);
     const char* name = Commands[in.byte() % CommandCount];
 
