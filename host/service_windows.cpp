@@ -10,7 +10,7 @@ namespace tavhost {
 std::optional<uint32_t> Runtime::windowTitle(uint32_t number, uint32_t buffer) {
     if (buffer == 0) return std::nullopt;
     const Window* w = windows_.find(number);
-    std::string_view title = w ? std::string_view(w->title) : std::string_view();
+    std::string_view title = w ? std::string_view(w->title) : std::string_view("");  // data() never null
     size_t n = std::min(title.size(), tav::TitleBufferSize - 1);
     char* out = AtAddress<char>(buffer);
     std::memcpy(out, title.data(), n);

@@ -116,14 +116,15 @@ uint32_t Shell::windowTitled(const std::string& title) {
     return number;
 }
 
-// Front to back, with the edges the host answers for them (on Windows the real ones).
+// Front to back, with the edges and visibility the host answers for them (on Windows the
+// real ones).
 void Shell::listWindows() {
     WindowList& windows = runtime_.windows();
     for (uint32_t number : windows.zOrder()) {
         const Window* w = windows.find(number);
         out_ << "window " << number << " " << QuoteText(w->title) << " at " << windows.edge(number, 0) << ", "
              << windows.edge(number, 2) << ", " << windows.edge(number, 1) << ", " << windows.edge(number, 3)
-             << (w->visible ? "" : " hidden") << (number == windows.current() ? " current" : "")
+             << (windows.visible(number) ? "" : " hidden") << (number == windows.current() ? " current" : "")
              << (windows.systemHandle(number) != 0 ? "" : " (no system window)") << '\n';
     }
 }

@@ -22,6 +22,8 @@ public:
     void toBack(Window& window);
     // The real edges, when the platform has a window to measure.
     bool edges(const Window& window, Edges& out) const;
+    // Whether the platform shows the window, when it has one to ask.
+    bool visible(const Window& window, bool& out) const;
     uint32_t handle(const Window& window) const;
     void repaint(Window& window);
 

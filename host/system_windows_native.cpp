@@ -21,6 +21,7 @@ void SystemWindows::show(Window&, bool) {}
 void SystemWindows::toFront(Window&) {}
 void SystemWindows::toBack(Window&) {}
 bool SystemWindows::edges(const Window&, Edges&) const { return false; }
+bool SystemWindows::visible(const Window&, bool&) const { return false; }
 
 // A made-up handle, non-zero and distinct per window, as commands expect of a real one.
 uint32_t SystemWindows::handle(const Window& window) const { return 0x00A10000u + window.number * 0x10u; }

@@ -130,6 +130,13 @@ bool SystemWindows::edges(const Window& window, Edges& out) const {
     return true;
 }
 
+bool SystemWindows::visible(const Window& window, bool& out) const {
+    HWND hwnd = handleOf(window);
+    if (hwnd == nullptr) return false;
+    out = IsWindowVisible(hwnd) != FALSE;
+    return true;
+}
+
 uint32_t SystemWindows::handle(const Window& window) const {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handleOf(window)));
 }

@@ -39,7 +39,11 @@ uint32_t WindowList::create(std::string title, Edges edges, Colour fill) {
 }
 
 Window* WindowList::find(uint32_t number) {
-    for (auto& w : windows_)
+    return const_cast<Window*>(static_cast<const WindowList*>(this)->find(number));
+}
+
+const Window* WindowList::find(uint32_t number) const {
+    for (const auto& w : windows_)
         if (w->number == number) return w.get();
     return nullptr;
 }
@@ -52,7 +56,7 @@ uint32_t WindowList::byTitle(std::string_view title) const {
 }
 
 int32_t WindowList::edge(uint32_t number, uint32_t which) const {
-    const Window* w = const_cast<WindowList*>(this)->find(number);
+    const Window* w = find(number);
     if (w == nullptr) return 0;
     Edges e = w->edges;
     system_->edges(*w, e);
@@ -63,6 +67,14 @@ int32_t WindowList::edge(uint32_t number, uint32_t which) const {
     case 3: return e.right;
     default: return 0;
     }
+}
+
+bool WindowList::visible(uint32_t number) const {
+    const Window* w = find(number);
+    if (w == nullptr) return false;
+    bool shown = w->visible;
+    system_->visible(*w, shown);
+    return shown;
 }
 
 void WindowList::act(uint32_t number, uint32_t action) {
@@ -86,7 +98,7 @@ void WindowList::act(uint32_t number, uint32_t action) {
 }
 
 uint32_t WindowList::systemHandle(uint32_t number) const {
-    const Window* w = const_cast<WindowList*>(this)->find(number);
+    const Window* w = find(number);
     return w == nullptr ? 0 : system_->handle(*w);
 }
 

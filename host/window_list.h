@@ -61,6 +61,7 @@ public:
     // A new window in front of the others, made current.
     uint32_t create(std::string title, Edges edges, Colour fill);
     Window* find(uint32_t number);
+    const Window* find(uint32_t number) const;
     // The front-most window bearing exactly this title; 0 if none.
     uint32_t byTitle(std::string_view title) const;
     uint32_t current() const { return current_; }
@@ -68,6 +69,8 @@ public:
     const std::vector<uint32_t>& zOrder() const { return zorder_; }
 
     int32_t edge(uint32_t number, uint32_t which) const;
+    // As the platform shows it where there is a real window, else as the list keeps it.
+    bool visible(uint32_t number) const;
     // The actions of host service 43; an unknown window or action does nothing.
     void act(uint32_t number, uint32_t action);
     uint32_t systemHandle(uint32_t number) const;

@@ -1,14 +1,128 @@
+// File utilities: appending one file to another, and making a file read-only or
+// writable again. They answer a status code and never raise a host error.
+#include <cstring>
+
 #include "bridge/commands.h"
+#include "bridge/handles.h"
+#include "bridge/services.h"
+#include "platform/win32.h"
 
 namespace tav {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL ADDFILEA2B(ArgBlock*) {}
+namespace {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL SETFILE_R(ArgBlock*) {}
+enum AppendStatus : int32_t {
+    AppendDone = 0,
+    AppendTooFewArguments = 11,
+    AppendSourceNotText = 12,
+    AppendTargetNotText = 13,
+    AppendEmptyName = -2,
+    AppendNoMemory = -3,
+    AppendNoSource = -4,
+    AppendNoTarget = -5,
+    AppendReadFailed = -6,
+    AppendWriteFailed = -7,
+};
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL SETFILE_RW(ArgBlock*) {}
+enum PermissionStatus : int32_t {
+    PermissionSet = 0,
+    PermissionNoName = 1,
+    PermissionRefused = 2,
+    PermissionNoMemory = 3,
+};
+
+constexpr size_t NameBufferSize = 256;
+constexpr SIZE_T TransferSize = 2048;
+
+class TransferBlock {
+public:
+    explicit TransferBlock(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
+        if (memory_ != nullptr) data_ = static_cast<char*>(GlobalLock(memory_));
+    }
+    ~TransferBlock() {
+        if (data_ != nullptr) GlobalUnlock(memory_);
+        if (memory_ != nullptr) GlobalFree(memory_);
+    }
+    TransferBlock(const TransferBlock&) = delete;
+    TransferBlock& operator=(const TransferBlock&) = delete;
+    char* data() const { return data_; }
+
+private:
+    HGLOBAL memory_;
+    char* data_ = nullptr;
+};
+
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    ~OpenedFile() {
+        if (file_ != HFILE_ERROR) _lclose(file_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    bool open(const char* name, UINT style) {
+        OFSTRUCT info{};
+        file_ = OpenFile(name, &info, style);
+        return file_ != HFILE_ERROR;
+    }
+    HFILE get() const { return file_; }
+
+private:
+    HFILE file_ = HFILE_ERROR;
+};
+
+// The name as a string of at most 255 bytes, in a buffer of the command's own; the
+// argument's block is unlocked again before the files are touched.
+int32_t CopyName(const HostValue& value, char (&buffer)[NameBufferSize]) {
+    TerminatedText name(value);
+    if (!name.ok()) return AppendNoMemory;
+    size_t n = strnlen(name.c_str(), NameBufferSize - 1);
+    std::memcpy(buffer, name.c_str(), n);
+    buffer[n] = 0;
+    return n == 0 ? AppendEmptyName : AppendDone;
+}
+
+int32_t AppendFile(ArgBlock* args) {
+    if (!args->has(2)) return AppendTooFewArguments;
+    if (args->arg(1).type != 'C') return AppendSourceNotText;
+    char sourceName[NameBufferSize];
+    if (int32_t status = CopyName(args->arg(1).value, sourceName); status != AppendDone) return status;
+    if (args->arg(2).type != 'C') return AppendTargetNotText;
+    char targetName[NameBufferSize];
+    if (int32_t status = CopyName(args->arg(2).value, targetName); status != AppendDone) return status;
+
+    TransferBlock buffer(TransferSize);
+    if (buffer.data() == nullptr) return AppendNoMemory;
+    OpenedFile source;
+    OpenedFile target;
+    if (!source.open(sourceName, OF_READ)) return AppendNoSource;
+    // OF_WRITE never creates the file; exclusive sharing also keeps a file from being
+    // appended to itself, which would never end.
+    if (!target.open(targetName, OF_WRITE | OF_SHARE_EXCLUSIVE)) return AppendNoTarget;
+    // Writing anywhere but at the end would overwrite the target's contents.
+    if (_llseek(target.get(), 0, FILE_END) == HFILE_ERROR) return AppendWriteFailed;
+    for (;;) {
+        UINT n = _lread(source.get(), buffer.data(), static_cast<UINT>(TransferSize));
+        if (n == static_cast<UINT>(HFILE_ERROR)) return AppendReadFailed;
+        if (n == 0) return AppendDone;
+        // A short write loses the rest of the piece: it is a failed write too.
+        if (_lwrite(target.get(), buffer.data(), n) != n) return AppendWriteFailed;
+    }
+}
+
+int32_t SetPermissions(ArgBlock* args, int mode) {
+    if (!args->has(1) || args->arg(1).type != 'C') return PermissionNoName;
+    TerminatedText name(args->arg(1).value);
+    if (!name.ok()) return PermissionNoMemory;
+    return _chmod(name.c_str(), mode) == 0 ? PermissionSet : PermissionRefused;
+}
+
+}  // namespace
+
+void TAV_FASTCALL ADDFILEA2B(ArgBlock* args) { ReturnInteger(AppendFile(args)); }
+
+void TAV_FASTCALL SETFILE_R(ArgBlock* args) { ReturnInteger(SetPermissions(args, _S_IREAD)); }
+
+void TAV_FASTCALL SETFILE_RW(ArgBlock* args) { ReturnInteger(SetPermissions(args, _S_IREAD | _S_IWRITE)); }
 
 }  // namespace tav

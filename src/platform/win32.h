@@ -15,6 +15,7 @@
 #include <commdlg.h>
 #include <winspool.h>
 #include <io.h>
+#include <sys/stat.h>
 #define TAV_PLATFORM_WINDOWS 1
 #else
 #include "platform/native/shim.h"

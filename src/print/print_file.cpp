@@ -1,8 +1,156 @@
+// PRINTFILE: a file's bytes sent to a named printer through the spooler, as one document
+// of data type RAW, unchanged or with the simple text handling of text_wrap.
+#include <optional>
+
 #include "bridge/commands.h"
+#include "bridge/handles.h"
+#include "bridge/services.h"
+#include "platform/win32.h"
+#include "print/text_wrap.h"
 
 namespace tav {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL PRINTFILE(ArgBlock*) {}
+namespace {
+
+enum PrintFileResult : int32_t {
+    PrintSent = 0,
+    PrintWrongType = -1,
+    PrintEmptyName = -2,
+    PrintNoMemory = -3,
+    PrintNoPrinter = -4,
+    PrintNoFile = -5,
+    PrintJobFailed = -6,
+};
+
+constexpr SIZE_T WorkBlockSize = 2048;
+constexpr UINT PieceSize = 512;
+
+// DOC_INFO_1A points at writable strings; the spooler only reads them.
+char DocumentName[] = "Binary File";
+char RawDataType[] = "RAW";
+
+// The working block: movable, zero-filled, locked for as long as the guard lives.
+class WorkBlock {
+public:
+    explicit WorkBlock(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
+        if (memory_ != nullptr) data_ = static_cast<uint8_t*>(GlobalLock(memory_));
+    }
+    ~WorkBlock() {
+        if (data_ != nullptr) GlobalUnlock(memory_);
+        if (memory_ != nullptr) GlobalFree(memory_);
+    }
+    WorkBlock(const WorkBlock&) = delete;
+    WorkBlock& operator=(const WorkBlock&) = delete;
+    uint8_t* data() const { return data_; }
+
+private:
+    HGLOBAL memory_;
+    uint8_t* data_ = nullptr;
+};
+
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    ~OpenedFile() {
+        if (file_ != HFILE_ERROR) _lclose(file_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    bool open(const char* name, UINT style) {
+        OFSTRUCT info{};
+        file_ = OpenFile(name, &info, style);
+        return file_ != HFILE_ERROR;
+    }
+    HFILE get() const { return file_; }
+
+private:
+    HFILE file_ = HFILE_ERROR;
+};
+
+class OpenedPrinter {
+public:
+    OpenedPrinter() = default;
+    ~OpenedPrinter() {
+        if (printer_ != nullptr) ClosePrinter(printer_);
+    }
+    OpenedPrinter(const OpenedPrinter&) = delete;
+    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+    bool open(const char* name) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterA(const_cast<char*>(name), &h, nullptr)) return false;
+        printer_ = h;
+        return true;
+    }
+    HANDLE get() const { return printer_; }
+
+private:
+    HANDLE printer_ = nullptr;
+};
+
+// One WritePrinter call per stretch; a stretch the spooler takes only in part is a
+// failed write.
+class PrinterWriter final : public ByteWriter {
+public:
+    explicit PrinterWriter(HANDLE printer) : printer_(printer) {}
+    bool write(const uint8_t* bytes, uint32_t n) override {
+        DWORD written = 0;
+        return WritePrinter(printer_, const_cast<uint8_t*>(bytes), n, &written) && written == n;
+    }
+
+private:
+    HANDLE printer_;
+};
+
+// A name argument: type C (a V is refused), not empty, terminated on its own block.
+int32_t TakeName(const ArgRecord& record, std::optional<TerminatedText>& name) {
+    if (record.type != 'C') return PrintWrongType;
+    if (record.value.length == 0) return PrintEmptyName;
+    name.emplace(record.value);
+    return name->ok() ? PrintSent : PrintNoMemory;
+}
+
+int32_t SendFile(ArgBlock* args) {
+    // Declared in this order so that leaving releases the file, the printer, the block,
+    // then the file name and the printer name.
+    std::optional<TerminatedText> printerName;
+    std::optional<TerminatedText> fileName;
+
+    if (int32_t code = TakeName(args->arg(1), printerName); code != PrintSent) return code;
+    if (int32_t code = TakeName(args->arg(2), fileName); code != PrintSent) return code;
+    int32_t textMode = 0;
+    if (args->has(3)) {
+        const HostValue& mode = args->arg(3).value;
+        if (mode.type != 'I') return PrintWrongType;
+        textMode = mode.intValue;
+    }
+
+    WorkBlock block(WorkBlockSize);
+    if (block.data() == nullptr) return PrintNoMemory;
+    OpenedPrinter printer;
+    OpenedFile file;
+    // The file first: a missing file is reported as such whatever the printer's name.
+    if (!file.open(fileName->c_str(), OF_READ)) return PrintNoFile;
+    if (!printer.open(printerName->c_str())) return PrintNoPrinter;
+
+    DOC_INFO_1A document{DocumentName, nullptr, RawDataType};
+    if (StartDocPrinterA(printer.get(), 1, reinterpret_cast<LPBYTE>(&document)) == 0) return PrintJobFailed;
+
+    PrinterWriter out(printer.get());
+    TextWrapper wrapper;
+    for (;;) {
+        UINT n = _lread(file.get(), block.data(), PieceSize);
+        if (n == static_cast<UINT>(HFILE_ERROR)) return PrintJobFailed;
+        if (n == 0) break;
+        bool sent = textMode == 0 ? out.write(block.data(), n) : wrapper.piece(block.data(), n, out);
+        if (!sent) return PrintJobFailed;
+    }
+    if (textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
+    // A job that failed above stays unended, with what was written, when the printer closes.
+    return EndDocPrinter(printer.get()) ? PrintSent : PrintJobFailed;
+}
+
+}  // namespace
+
+void TAV_FASTCALL PRINTFILE(ArgBlock* args) { ReturnInteger(SendFile(args)); }
 
 }  // namespace tav

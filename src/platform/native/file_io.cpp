@@ -1,0 +1,131 @@
+#include "platform/native/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr WORD ErrorFileNotFound = 2;
+constexpr WORD ErrorPathNotFound = 3;
+constexpr WORD ErrorAccessDenied = 5;
+constexpr WORD ErrorSharingViolation = 32;
+
+struct OpenEntry {
+    dev_t device;
+    ino_t inode;
+    bool exclusive;
+};
+
+// The sharing modes of the files open now, by descriptor.
+std::map<int, OpenEntry>& openFiles() {
+    static std::map<int, OpenEntry> files;
+    return files;
+}
+
+int readFault = 0;
+int writeFault = 0;
+
+bool faultDue(int& counter) {
+    if (counter == 0) return false;
+    return --counter == 0;
+}
+
+WORD errorFrom(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+        return ErrorFileNotFound;
+    default:
+        return ErrorAccessDenied;
+    }
+}
+
+// The full name, as Windows keeps it in the OFSTRUCT.
+std::string fullName(const char* fileName) {
+    if (fileName[0] == '/') return fileName;
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return fileName;
+    return std::string(here) + "/" + fileName;
+}
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
+    if (info != nullptr) {
+        std::memset(info, 0, sizeof *info);
+        info->cBytes = sizeof *info;
+    }
+    auto fail = [info](WORD code) {
+        if (info != nullptr) info->nErrCode = code;
+        return HFILE_ERROR;
+    };
+    if (fileName == nullptr || *fileName == 0) return fail(ErrorFileNotFound);
+    // The full name must fit the OFSTRUCT, or the file cannot be opened this way.
+    const std::string full = fullName(fileName);
+    if (full.size() >= OFS_MAXPATHNAME) return fail(ErrorPathNotFound);
+    if (info != nullptr) std::memcpy(info->szPathName, full.c_str(), full.size() + 1);
+
+    int flags = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
+    int fd = open(fileName, flags | O_CLOEXEC);
+    if (fd < 0) return fail(errorFrom(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return fail(ErrorAccessDenied);
+    }
+    bool exclusive = (style & 0x70) == OF_SHARE_EXCLUSIVE;
+    for (const auto& [other, entry] : openFiles()) {
+        if (entry.device == st.st_dev && entry.inode == st.st_ino && (entry.exclusive || exclusive)) {
+            close(fd);
+            return fail(ErrorSharingViolation);
+        }
+    }
+    openFiles()[fd] = OpenEntry{st.st_dev, st.st_ino, exclusive};
+    return fd;
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT bytes) {
+    if (openFiles().count(file) == 0 || faultDue(readFault)) return static_cast<UINT>(HFILE_ERROR);
+    ssize_t got = read(file, buffer, bytes);
+    return got < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(got);
+}
+
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes) {
+    if (openFiles().count(file) == 0 || faultDue(writeFault)) return static_cast<UINT>(HFILE_ERROR);
+    ssize_t put = write(file, buffer, bytes);
+    return put < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(put);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    if (openFiles().count(file) == 0) return HFILE_ERROR;
+    int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
+    off_t at = lseek(file, offset, whence);
+    return at < 0 || at > LONG_MAX ? HFILE_ERROR : static_cast<LONG>(at);
+}
+
+HFILE _lclose(HFILE file) {
+    auto it = openFiles().find(file);
+    if (it == openFiles().end()) return HFILE_ERROR;
+    openFiles().erase(it);
+    return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+int _chmod(const char* fileName, int mode) {
+    struct stat st;
+    if (fileName == nullptr || stat(fileName, &st) != 0) return -1;
+    // Windows knows one attribute, read-only; on this machine it is the write bits.
+    mode_t bits = st.st_mode & 07777;
+    bits = (mode & _S_IWRITE) != 0 ? (bits | S_IWUSR) : (bits & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+    return chmod(fileName, bits) == 0 ? 0 : -1;
+}
+
+void NativeFailReadAfter(int nth) { readFault = nth; }
+void NativeFailWriteAfter(int nth) { writeFault = nth; }
+int NativeOpenFileCount() { return static_cast<int>(openFiles().size()); }

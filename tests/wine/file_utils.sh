@@ -1,0 +1,44 @@
+# ADDFILEA2B, SETFILE_R and SETFILE_RW on real files through the Windows file calls.
+set -u
+py=${TAV_PYTHON:-python3}
+ok=0
+
+run() {
+  printf '%s\n' "$@" >t.tav
+  $TAVHOST --check-handles t.tav </dev/null >out.raw 2>err.txt
+  local rc=$?
+  tr -d '\r' <out.raw
+  [ "$rc" -eq 0 ] || { echo "tavhost exited with $rc:" >&2; cat err.txt >&2; }
+}
+check() {  # check NAME GOT EXPECTED
+  [ "$2" = "$3" ] || { echo "$1: got '$2', expected '$3'"; ok=1; }
+}
+
+"$py" -c 'open("source.bin","wb").write(bytes((i * 7 + i // 256) & 0xFF for i in range(5000)))'
+printf 'head\032' >target.bin
+cat target.bin source.bin >expected.bin
+: >empty.bin
+
+check "append 5000 bytes" "$(run '? ADDFILEA2B("source.bin", "target.bin")')" 0
+cmp target.bin expected.bin >/dev/null || { echo "the target is not head + source"; ok=1; }
+check "append an empty file" "$(run '? ADDFILEA2B("empty.bin", "target.bin")')" 0
+cmp target.bin expected.bin >/dev/null || { echo "an empty source changed the target"; ok=1; }
+
+check "missing target" "$(run '? ADDFILEA2B("source.bin", "missing.bin")')" -5
+[ -e missing.bin ] && { echo "the missing target was created"; ok=1; }
+check "missing source" "$(run '? ADDFILEA2B("missing.bin", "target.bin")')" -4
+# The exclusive open fails while the source is open: a file is never appended to itself.
+check "same file" "$(run '? ADDFILEA2B("source.bin", "source.bin")')" -5
+[ "$(stat -c %s source.bin)" = 5000 ] || { echo "source.bin changed size"; ok=1; }
+
+# As root a read-only file can still be written: look at the attribute itself.
+printf 'x' >ro.txt
+check "read-only" "$(run '? SETFILE_R("ro.txt")')" 0
+mode=$(stat -c %a ro.txt)
+case $mode in *[2367]*) echo "still writable after SETFILE_R: mode $mode"; ok=1 ;; esac
+check "writable" "$(run '? SETFILE_RW("ro.txt")')" 0
+mode=$(stat -c %a ro.txt)
+case $mode in [2367]*) ;; *) echo "not writable after SETFILE_RW: mode $mode"; ok=1 ;; esac
+check "appendable again" "$(run '? ADDFILEA2B("empty.bin", "ro.txt")')" 0
+check "missing file" "$(run '? SETFILE_R("missing.txt")')" 2
+exit $ok
