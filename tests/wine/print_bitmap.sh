@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # TAVRIN writing bitmap files of real windows: the window's own pixels, the whole screen, a
 # window half off the screen cut to what the screen shows, the default file name, and the
 # file step's failures.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # The progress dialog's Cancel button ends a print job with 0 and nothing printed. The
 # button is pressed from outside tavhost.exe (tools/cancel_hook.c): the moment the dialog
 # gives it the focus, before the document starts. Wine asks the abort procedure once, as

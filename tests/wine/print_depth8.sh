@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # On an 8-bit palette display TAVRIN's pictures are 8-bit DIBs whose colour table is the
 # system palette: 256 entries, the 20 static colours at its ends.
 set -u

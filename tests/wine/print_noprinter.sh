@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # Without any printer TAVRIN's print step gives 4 before it takes a picture, and OPENDC
 # stores 0; the file step still works. Wine learns its printers from CUPS as a program
 # starts: pointed at a scheduler that is not there, it finds none (and drops them from the

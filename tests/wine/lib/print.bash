@@ -3,6 +3,7 @@
 # waiting for the PDF printer. Sourced by tests/wine/print_*.sh, which run in their own
 # scratch folder with the environment tests/wine/run gives them.
 
+# shellcheck disable=SC2034  # used by the checks that source this file
 PICTURE="$TAV_PYTHON $TAV_ROOT/tests/wine/lib/picture.py"
 PDF=$TAV_PDF_DIR/ScreenPrint.pdf
 
@@ -12,6 +13,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 tav() {  # tav SCRIPT.tav [ENV=VALUE...]
   local script=$1 name=${1%.tav}
   shift
+  # shellcheck disable=SC2086  # TAVHOST is two words: wine and the program
   env "$@" $TAVHOST --check-handles "$script" >"$name.raw" 2>"$name.err" </dev/null
   local rc=$?
   tr -d '\r' <"$name.raw" >"$name.out"
