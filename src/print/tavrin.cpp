@@ -33,7 +33,8 @@ constexpr char DefaultBitmapFile[] = ".\\bitmap.bmp";
 constexpr int MinCopies = -9;
 constexpr int MaxCopies = 1000;
 
-// The printer context TAVRIN opens for itself, deleted on every way out.
+// The printer context TAVRIN opens for itself, deleted on every way out. A context that
+// OPENDC left in the slot is only let go: a variable may still hold it and use it.
 class PrinterSlot {
 public:
     PrinterSlot() { PrinterContext = nullptr; }
