@@ -5,6 +5,7 @@
 #include "bridge/commands.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
+#include "bridge/system_guards.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -34,43 +35,6 @@ enum PermissionStatus : int32_t {
 constexpr size_t NameBufferSize = 256;
 constexpr SIZE_T TransferSize = 2048;
 
-class TransferBlock {
-public:
-    explicit TransferBlock(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
-        if (memory_ != nullptr) data_ = static_cast<char*>(GlobalLock(memory_));
-    }
-    ~TransferBlock() {
-        if (data_ != nullptr) GlobalUnlock(memory_);
-        if (memory_ != nullptr) GlobalFree(memory_);
-    }
-    TransferBlock(const TransferBlock&) = delete;
-    TransferBlock& operator=(const TransferBlock&) = delete;
-    char* data() const { return data_; }
-
-private:
-    HGLOBAL memory_;
-    char* data_ = nullptr;
-};
-
-class OpenedFile {
-public:
-    OpenedFile() = default;
-    ~OpenedFile() {
-        if (file_ != HFILE_ERROR) _lclose(file_);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-    bool open(const char* name, UINT style) {
-        OFSTRUCT info{};
-        file_ = OpenFile(name, &info, style);
-        return file_ != HFILE_ERROR;
-    }
-    HFILE get() const { return file_; }
-
-private:
-    HFILE file_ = HFILE_ERROR;
-};
-
 // The name as a string of at most 255 bytes, in a buffer of the command's own; the
 // argument's block is unlocked again before the files are touched.
 int32_t CopyName(const HostValue& value, char (&buffer)[NameBufferSize]) {
@@ -91,8 +55,8 @@ int32_t AppendFile(ArgBlock* args) {
     char targetName[NameBufferSize];
     if (int32_t status = CopyName(args->arg(2).value, targetName); status != AppendDone) return status;
 
-    TransferBlock buffer(TransferSize);
-    if (buffer.data() == nullptr) return AppendNoMemory;
+    LockedGlobalBlock buffer(TransferSize);
+    if (buffer.chars() == nullptr) return AppendNoMemory;
     OpenedFile source;
     OpenedFile target;
     if (!source.open(sourceName, OF_READ)) return AppendNoSource;
@@ -102,11 +66,11 @@ int32_t AppendFile(ArgBlock* args) {
     // Writing anywhere but at the end would overwrite the target's contents.
     if (_llseek(target.get(), 0, FILE_END) == HFILE_ERROR) return AppendWriteFailed;
     for (;;) {
-        UINT n = _lread(source.get(), buffer.data(), static_cast<UINT>(TransferSize));
+        UINT n = _lread(source.get(), buffer.chars(), static_cast<UINT>(TransferSize));
         if (n == static_cast<UINT>(HFILE_ERROR)) return AppendReadFailed;
         if (n == 0) return AppendDone;
         // A short write loses the rest of the piece: it is a failed write too.
-        if (_lwrite(target.get(), buffer.data(), n) != n) return AppendWriteFailed;
+        if (_lwrite(target.get(), buffer.chars(), n) != n) return AppendWriteFailed;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "print/dib.h"
-#include "print/global_block.h"
+#include "bridge/system_guards.h"
 
 namespace tav {
 

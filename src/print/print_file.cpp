@@ -5,6 +5,7 @@
 #include "bridge/commands.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
+#include "bridge/system_guards.h"
 #include "platform/win32.h"
 #include "print/text_wrap.h"
 
@@ -28,44 +29,6 @@ constexpr UINT PieceSize = 512;
 // DOC_INFO_1A points at writable strings; the spooler only reads them.
 char DocumentName[] = "Binary File";
 char RawDataType[] = "RAW";
-
-// The working block: movable, zero-filled, locked for as long as the guard lives.
-class WorkBlock {
-public:
-    explicit WorkBlock(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
-        if (memory_ != nullptr) data_ = static_cast<uint8_t*>(GlobalLock(memory_));
-    }
-    ~WorkBlock() {
-        if (data_ != nullptr) GlobalUnlock(memory_);
-        if (memory_ != nullptr) GlobalFree(memory_);
-    }
-    WorkBlock(const WorkBlock&) = delete;
-    WorkBlock& operator=(const WorkBlock&) = delete;
-    uint8_t* data() const { return data_; }
-
-private:
-    HGLOBAL memory_;
-    uint8_t* data_ = nullptr;
-};
-
-class OpenedFile {
-public:
-    OpenedFile() = default;
-    ~OpenedFile() {
-        if (file_ != HFILE_ERROR) _lclose(file_);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-    bool open(const char* name, UINT style) {
-        OFSTRUCT info{};
-        file_ = OpenFile(name, &info, style);
-        return file_ != HFILE_ERROR;
-    }
-    HFILE get() const { return file_; }
-
-private:
-    HFILE file_ = HFILE_ERROR;
-};
 
 class OpenedPrinter {
 public:
@@ -124,8 +87,8 @@ int32_t SendFile(ArgBlock* args) {
         textMode = mode.intValue;
     }
 
-    WorkBlock block(WorkBlockSize);
-    if (block.data() == nullptr) return PrintNoMemory;
+    LockedGlobalBlock block(WorkBlockSize);
+    if (block.bytes() == nullptr) return PrintNoMemory;
     OpenedPrinter printer;
     OpenedFile file;
     // The file first: a missing file is reported as such whatever the printer's name.
@@ -138,10 +101,10 @@ int32_t SendFile(ArgBlock* args) {
     PrinterWriter out(printer.get());
     TextWrapper wrapper;
     for (;;) {
-        UINT n = _lread(file.get(), block.data(), PieceSize);
+        UINT n = _lread(file.get(), block.bytes(), PieceSize);
         if (n == static_cast<UINT>(HFILE_ERROR)) return PrintJobFailed;
         if (n == 0) break;
-        bool sent = textMode == 0 ? out.write(block.data(), n) : wrapper.piece(block.data(), n, out);
+        bool sent = textMode == 0 ? out.write(block.bytes(), n) : wrapper.piece(block.bytes(), n, out);
         if (!sent) return PrintJobFailed;
     }
     if (textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;

@@ -2,7 +2,7 @@
 
 #include "bridge/commands.h"
 #include "bridge/services.h"
-#include "print/global_block.h"
+#include "bridge/system_guards.h"
 
 namespace tav {
 

@@ -9,7 +9,7 @@
 #include "print/bitmap_file.h"
 #include "print/capture.h"
 #include "print/dib.h"
-#include "print/global_block.h"
+#include "bridge/system_guards.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
 #include "print/printer.h"

@@ -11,7 +11,7 @@
 
 #include "print/bitmap_file.h"
 #include "print/dib.h"
-#include "print/global_block.h"
+#include "bridge/system_guards.h"
 
 using namespace tav;
 

@@ -1,5 +1,5 @@
-// Guards for movable global memory that a print routine obtains itself (images, palettes
-// being built, the Print dialog's blocks): freed, or unlocked, on every way out.
+// Guards for the system objects a command obtains itself (movable global memory, files
+// opened by name): freed, unlocked or closed on every way out.
 #pragma once
 
 #include "platform/win32.h"
@@ -54,6 +54,41 @@ public:
 private:
     HGLOBAL handle_ = nullptr;
     void* data_ = nullptr;
+};
+
+// A working block of its own: allocated movable and zero-filled, locked while it lives.
+class LockedGlobalBlock {
+public:
+    explicit LockedGlobalBlock(SIZE_T bytes) : block_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
+        lock_.lock(block_.get());
+    }
+    // Null when the block could not be had.
+    uint8_t* bytes() const { return static_cast<uint8_t*>(lock_.data()); }
+    char* chars() const { return static_cast<char*>(lock_.data()); }
+
+private:
+    GlobalBlock block_;  // declared first: unlocked before it is freed
+    GlobalLockGuard lock_;
+};
+
+// A file opened with OpenFile, closed when the guard goes.
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    ~OpenedFile() {
+        if (file_ != HFILE_ERROR) _lclose(file_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    bool open(const char* name, UINT style) {
+        OFSTRUCT info{};
+        file_ = OpenFile(name, &info, style);
+        return file_ != HFILE_ERROR;
+    }
+    HFILE get() const { return file_; }
+
+private:
+    HFILE file_ = HFILE_ERROR;
 };
 
 }  // namespace tav
