@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "print/dib.h"
 #include "bridge/system_guards.h"
+#include "print/dib.h"
 
 namespace tav {
 

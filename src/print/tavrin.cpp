@@ -6,10 +6,10 @@
 
 #include "bridge/commands.h"
 #include "bridge/services.h"
+#include "bridge/system_guards.h"
 #include "print/bitmap_file.h"
 #include "print/capture.h"
 #include "print/dib.h"
-#include "bridge/system_guards.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
 #include "print/printer.h"

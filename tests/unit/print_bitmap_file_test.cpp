@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "bridge/system_guards.h"
 #include "print/bitmap_file.h"
 #include "print/dib.h"
-#include "bridge/system_guards.h"
 
 using namespace tav;
 
