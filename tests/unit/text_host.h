@@ -45,7 +45,7 @@ struct HeldAtRaise {
 };
 
 class TextCommands : public ::testing::Test {
-protected:
+public:
     TextCommands() {
         current_ = this;
         hostCallback_ = tav::Host.callback;
