@@ -1,8 +1,97 @@
+#include "text/property.h"
+
 #include "bridge/commands.h"
+#include "text/text_arg.h"
 
 namespace tav {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL I2PROPERTY(ArgBlock*) {}
+namespace {
+
+constexpr ByteSet Blank = ByteSet::Of(SpaceLineBlanks, 0, 8);
+
+// Names are compared as if their words were run together: "Back Color", "back-color"
+// and "BackColor" are one name. TAB is no gap; it must match itself.
+constexpr bool IsGap(uint8_t b) { return b == ' ' || b == '-'; }
+
+constexpr bool SameLetter(uint8_t a, uint8_t b) { return LowerAscii(a) == LowerAscii(b); }
+
+}  // namespace
+
+int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* line, int32_t lineLength) {
+    if (nameLength <= 0 || lineLength <= 0) return 0;
+
+    int32_t nameEnd = nameLength;
+    while (nameEnd > 0 && Blank(name[nameEnd - 1])) --nameEnd;
+    if (nameEnd == 0) return 0;
+    int32_t nameStart = 0;
+    while (Blank(name[nameStart])) ++nameStart;
+
+    int32_t at = 0;
+    while (at < lineLength && Blank(line[at])) ++at;
+    if (at == lineLength) return 0;
+    const bool tag = line[at] == '<';
+    if (tag && ++at == lineLength) return 0;
+
+    if (name[nameStart] == '.') {
+        // A qualified name: the line's name starts at its qualifier's period.
+        while (at < lineLength && line[at] != '.') ++at;
+        if (at == lineLength) return 0;
+    } else if (name[nameStart] == '<') {
+        int32_t close = nameStart + 1;
+        while (close < nameEnd && name[close] != '>') ++close;
+        if (close == nameEnd) return 0;
+        int32_t start = nameStart + 1;
+        int32_t end = close;
+        while (end > start && Blank(name[end - 1])) --end;
+        while (start < end && Blank(name[start])) ++start;
+        if (start == end) return 0;
+        nameStart = start;
+        nameEnd = end;
+    }
+
+    const int32_t nameLast = nameEnd - 1;
+    int32_t next = nameStart;
+    int32_t matchedAt = 0;  // 1-based position of the character that matched the name's last
+    for (int32_t i = at; i < lineLength; ++i) {
+        const uint8_t c = line[i];
+        if (IsGap(c)) continue;
+        while (next <= nameLast && IsGap(name[next])) ++next;
+        if (next > nameLast) continue;  // only gaps are left of the name: it cannot end
+        if (!SameLetter(name[next], c)) return 0;
+        if (next == nameLast) {
+            matchedAt = i + 1;
+            break;
+        }
+        ++next;
+    }
+    if (matchedAt == 0) return 0;
+    if (matchedAt == lineLength) return tag ? 0 : -lineLength;
+
+    int32_t result = 0;
+    for (int32_t i = matchedAt; i < lineLength; ++i) {
+        const uint8_t c = line[i];
+        if (Blank(c)) {
+            if (!tag) result = -matchedAt;
+            continue;
+        }
+        if (tag) {
+            if (c == '>') result = 1;
+        } else if (c == '=') {
+            result = i + 1;
+        }
+        break;
+    }
+    return result;
+}
+
+void TAV_FASTCALL I2PROPERTY(ArgBlock* args) {
+    int32_t pendingError = 0;
+    TextArg name;
+    TextArg line;
+    int32_t result = 0;
+    if (ResolveTextArg(args, 1, name, pendingError) && ResolveTextArg(args, 2, line, pendingError))
+        result = MatchProperty(name.bytes, name.length, line.bytes, line.length);
+    FinishInteger(result, pendingError, name, &line);
+}
 
 }  // namespace tav

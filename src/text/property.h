@@ -1,0 +1,16 @@
+// Whether a line of text assigns a given property, over texts given as a pointer and a
+// length, apart from the handler so that the matching can be tested and fuzzed alone.
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+// I2PROPERTY on resolved texts. The name may be written ".name" (matched after the
+// line's first period) or "<name>" (a tag). Answers the 1-based position of the '='
+// that follows the name; minus the position of the name's last character when blanks
+// and something else follow it (minus the line's length when the line ends with it);
+// 1 for a tag line "<name>"; 0 when the line is not about the name.
+int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* line, int32_t lineLength);
+
+}  // namespace tav

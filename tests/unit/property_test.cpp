@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "bridge/abi.h"
+#include "property_cases.h"
+#include "text/property.h"
+#include "text_arg_forms.h"
+
+using namespace tav;
+using namespace tavtest;
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
+
+// --- the matching alone -----------------------------------------------------------
+
+class PropertyMatch : public ::testing::TestWithParam<PropertyCase> {};
+
+TEST_P(PropertyMatch, Matches) {
+    const PropertyCase& c = GetParam();
+    EXPECT_EQ(MatchProperty(Bytes(c.name), Length(c.name), Bytes(c.line), Length(c.line)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyMatch, ::testing::ValuesIn(PropertyCases()));
+
+}  // namespace
+
+// --- the command through the host ---------------------------------------------------
+
+namespace {
+
+using tavhost::Argument;
+using tavhost::CallResult;
+using tavhost::Value;
+
+using PropertyCommand = TextHostCases<PropertyCase>;
+
+TEST_P(PropertyCommand, MatchesInEveryForm) {
+    const PropertyCase& c = GetParam();
+    for (const FormPair& forms : FormPairs()) {
+        SCOPED_TRACE(std::string("name as ") + FormName(forms.first) + ", line as " + FormName(forms.second));
+        CallResult r = Call("I2PROPERTY", {Text(c.name, forms.first), Text(c.line, forms.second)});
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.value.type, 'I');
+        EXPECT_EQ(r.value.width, 10);
+        EXPECT_EQ(r.value.integer, c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyCommand, ::testing::ValuesIn(PropertyCases()));
+
+using PropertyArguments = TextHost;
+
+TEST_F(PropertyArguments, NoTextMatchesNothing) {
+    const std::vector<Argument> others = {Value::Integer(1), Value::None(), Variable("n", Value::Integer(1)), Field("")};
+    for (const Argument& other : others) {
+        EXPECT_EQ(Call("I2PROPERTY", {other, Value::Text("Caption = 1")}).value.integer, 0);
+        EXPECT_EQ(Call("I2PROPERTY", {Value::Text("Caption"), other}).value.integer, 0);
+    }
+}
+
+TEST_F(PropertyArguments, TheLineIsNotReadWhenTheNameGivesNoText) {
+    CallResult r = Call("I2PROPERTY", {Value::Integer(1), Text("Caption = 1", Form::Field)});
+    EXPECT_EQ(r.value.integer, 0);
+    EXPECT_EQ(Count(tav::ServiceGetAreaChannel), 0);
+}
+
+TEST_F(PropertyArguments, FailuresToReadEitherArgumentAreRaised) {
+    rt.faults().load = -5;
+    CallResult r = Call("I2PROPERTY", {Text("Caption", Form::Variable), Value::Text("Caption = 1")});
+    EXPECT_EQ(r.error, 5);
+    EXPECT_FALSE(r.value.hasValue());
+
+    rt.faults().fieldOffset = -1003;
+    r = Call("I2PROPERTY", {Value::Text("Caption"), Text("Caption = 1", Form::Field)});
+    EXPECT_EQ(r.error, 1003);
+
+    rt.faults().shortRead = true;
+    r = Call("I2PROPERTY", {Value::Text("Caption"), Text("Caption = 1", Form::Field)});
+    EXPECT_EQ(r.error, 182);
+    EXPECT_FALSE(r.value.hasValue());
+}
+
+}  // namespace
