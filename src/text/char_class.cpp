@@ -1,17 +1,98 @@
+#include "text/char_class.h"
+
 #include "bridge/commands.h"
+#include "bridge/services.h"
+#include "text/text_arg.h"
 
 namespace tav {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL IFODDCHAR(ArgBlock*) {}
+namespace {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL ATDIGIT(ArgBlock*) {}
+// ATNONDIGIT's blanks go on with the sign characters, which it passes over on request.
+constexpr uint16_t NonDigitSkips[] = {' ', '\t', '\r', '\n', '\v', '\f', 26, 0, '.', '-', '+'};
+constexpr uint8_t NonAlnumBlanks[] = {' ', '\r', '\n', '\t', '\v', '\f', 26, 0};
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL ATNONDIGIT(ArgBlock*) {}
+constexpr ByteSet Signs = ByteSet::Of(SignChars, 0, 3);
+constexpr ByteSet DigitsAndBlanks = ByteSet::Of(NonDigitSkips, 0, 8);
+constexpr ByteSet DigitsBlanksAndSigns = ByteSet::Of(NonDigitSkips, 0, 11);
+constexpr ByteSet Blanks = ByteSet::Of(NonAlnumBlanks, 0, 8);
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL ATNONALNUM(ArgBlock*) {}
+constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool IsOddChar(int32_t code) {
+    const bool identifier = (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+                            (code >= 'a' && code <= 'z') || code == '_';
+    return !identifier;
+}
+
+int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options) {
+    const bool backwards = (options & DigitBackwards) != 0;
+    const uint8_t lowest = (options & DigitNonZero) ? '1' : '0';
+    const bool signsFound = (options & DigitSigns) && !backwards && !(options & DigitNonZero);
+    const bool strict = (options & DigitOnlyZerosAndSigns) != 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t at = backwards ? n - 1 - i : i;
+        const uint8_t c = t[at];
+        if (c >= lowest && c <= '9') return at + 1;
+        if (signsFound && Signs(c)) return at + 1;
+        if (strict && c != '0' && !Signs(c)) return 0;
+    }
+    return 0;
+}
+
+int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options) {
+    const bool backwards = (options & NonDigitBackwards) != 0;
+    const ByteSet& skip = (options & NonDigitSkipSigns) && !backwards ? DigitsBlanksAndSigns : DigitsAndBlanks;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t at = backwards ? n - 1 - i : i;
+        const uint8_t c = t[at];
+        if (IsDigit(c) || skip(c)) continue;
+        return (options & NonDigitCode) ? static_cast<int8_t>(c) : at + 1;
+    }
+    return 0;
+}
+
+int32_t NonAlnumPosition(const uint8_t* t, int32_t n, int32_t options) {
+    int32_t i = 0;
+    while (i < n && Blanks(t[i])) ++i;
+    if (i == n) return n == 0 ? 0 : -1;
+    const bool underscoreStops = (options & NonAlnumUnderscoreStops) != 0;
+    const bool periodStops = (options & NonAlnumPeriodStops) != 0;
+    for (; i < n; ++i) {
+        const uint8_t c = t[i];
+        if (IsLetter(c) || IsDigit(c)) continue;
+        if (c == '_' && !underscoreStops) continue;
+        if (c == '.' && !periodStops) continue;
+        return i + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t);
+
+// The options are read whatever the second argument's type.
+void ScanCommand(ArgBlock* args, Scan scan) {
+    int32_t pendingError = 0;
+    int32_t result = 0;
+    TextArg text;
+    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0)
+        result = scan(text.bytes, text.length, args->has(2) ? args->arg(2).value.intValue : 0);
+    FinishInteger(result, pendingError, text);
+}
+
+}  // namespace
+
+void TAV_FASTCALL IFODDCHAR(ArgBlock* args) { ReturnLogical(IsOddChar(args->arg(1).value.intValue) ? 1 : 0); }
+
+void TAV_FASTCALL ATDIGIT(ArgBlock* args) { ScanCommand(args, DigitPosition); }
+
+void TAV_FASTCALL ATNONDIGIT(ArgBlock* args) { ScanCommand(args, NonDigitResult); }
+
+void TAV_FASTCALL ATNONALNUM(ArgBlock* args) { ScanCommand(args, NonAlnumPosition); }
 
 }  // namespace tav

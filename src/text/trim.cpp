@@ -1,11 +1,105 @@
+#include "text/trim.h"
+
+#include <cstring>
+
 #include "bridge/commands.h"
 
 namespace tav {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL CTRIM(ArgBlock*) {}
+namespace {
 
-// Not built yet: returns nothing.
-void TAV_FASTCALL TO1LINE(ArgBlock*) {}
+constexpr ByteSet Blanks = ByteSet::Of(SpaceTabBlanks, 0, 8);
+// The leading trim of flags 8 exactly leaves spaces and TABs in the text.
+constexpr ByteSet BlanksButSpaceTab = ByteSet::Of(SpaceTabBlanks, 2, 8);
+constexpr ByteSet BlanksAndZero = Blanks.With('0');
+constexpr ByteSet BlanksButSpaceTabAndZero = BlanksButSpaceTab.With('0');
+
+}  // namespace
+
+TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
+    if (n <= 0) return {};
+    int32_t start = 0;
+    if ((flags & CtrimNoLeading) == 0) {
+        const bool keepSpaceTab = flags == CtrimKeepLeadingSpaceTab;
+        const bool zeros = (flags & CtrimSkipZeros) != 0;
+        const ByteSet& skip = keepSpaceTab ? (zeros ? BlanksButSpaceTabAndZero : BlanksButSpaceTab)
+                                           : (zeros ? BlanksAndZero : Blanks);
+        while (start < n && skip(t[start])) ++start;
+        if (start == n) return {};
+    }
+
+    int32_t end = n - 1;
+    if ((flags & CtrimNoTrailing) == 0) {
+        // Nothing below `start` can end the text: those bytes were skipped as blanks, and
+        // where zeros were skipped too, the byte at `start` is no blank and stops the scan.
+        while (end >= start && Blanks(t[end])) --end;
+        if (end < start) return {};
+
+        if (flags & CtrimFirstLine) {
+            const void* cr = std::memchr(t + start, '\r', static_cast<size_t>(end - start));
+            if (cr != nullptr) {
+                int32_t j = static_cast<int32_t>(static_cast<const uint8_t*>(cr) - t) - 1;
+                while (j >= start && Blanks(t[j])) --j;
+                // Only the first CR counts: blanks alone before it leave the end where it is.
+                if (j >= start) end = j;
+            }
+        }
+    }
+    return SpanFromTo(start, end);
+}
+
+CaseChange CtrimCase(int32_t flags) {
+    if (flags & CtrimUpper) return CaseChange::Upper;
+    if (flags & CtrimLower) return CaseChange::Lower;
+    return CaseChange::None;
+}
+
+int32_t JoinedLength(const uint8_t* t, int32_t n) {
+    int32_t length = n;
+    for (int32_t i = 0; i < n; ++i) {
+        if (t[i] == '\r')
+            ++length;
+        else if (t[i] == '\n')
+            --length;
+    }
+    return length;
+}
+
+void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t c = t[i];
+        if (c == '\r') {
+            *out++ = ';';
+            *out++ = ' ';
+        } else if (c != '\n') {
+            *out++ = c;
+        }
+    }
+}
+
+void TAV_FASTCALL CTRIM(ArgBlock* args) {
+    int32_t pendingError = 0;
+    TextArg text;
+    TextResult result;
+    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
+        const int32_t flags = args->has(2) ? args->arg(2).value.intValue : 0;
+        AssignSpan(result, text.bytes, CtrimSpan(text.bytes, text.length, flags), CtrimCase(flags), pendingError);
+    }
+    FinishText(result, pendingError, text);
+}
+
+void TAV_FASTCALL TO1LINE(ArgBlock* args) {
+    int32_t pendingError = 0;
+    TextArg text;
+    TextResult result;
+    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
+        // A text of line feeds only joins to nothing: its block is still asked for, so a
+        // host out of blocks hears of it the same way whatever the text.
+        const int32_t length = JoinedLength(text.bytes, text.length);
+        if (uint8_t* out = result.allocate(static_cast<uint32_t>(length), pendingError))
+            JoinLines(text.bytes, text.length, out);
+    }
+    FinishText(result, pendingError, text);
+}
 
 }  // namespace tav

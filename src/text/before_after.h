@@ -1,0 +1,22 @@
+// Cutting a text at the first occurrence of a search text, ignoring ASCII case.
+#pragma once
+
+#include <cstdint>
+
+#include "text/scan.h"
+
+namespace tav {
+
+enum CutFlag : int32_t {
+    CutWholeIfMissing = 1,
+    CutAnyChar = 2,
+    CutUpper = 4,
+    CutLower = 8,
+};
+
+// The trimmed part of t[0 .. n-1] before, or after, the first occurrence of s[0 .. m-1].
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
+CaseChange CutCase(int32_t flags);
+
+}  // namespace tav

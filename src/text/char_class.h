@@ -1,0 +1,35 @@
+// Character classes: one code tested, or the first character of a text in or out of a class.
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+enum DigitOption : int32_t {
+    DigitBackwards = 1,
+    DigitSigns = 2,  // forwards only, and not with DigitNonZero
+    DigitNonZero = 4,
+    DigitOnlyZerosAndSigns = 8,  // the scan may pass over nothing else
+};
+
+enum NonDigitOption : int32_t {
+    NonDigitBackwards = 1,
+    NonDigitSkipSigns = 2,  // forwards only
+    NonDigitCode = 4,
+};
+
+enum NonAlnumOption : int32_t {
+    NonAlnumUnderscoreStops = 1,
+    NonAlnumPeriodStops = 2,
+};
+
+// False for the code of a letter, digit or underscore; true for every other value.
+bool IsOddChar(int32_t code);
+
+// Positions count from 1 at the first byte; 0 means none.
+int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options);
+int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options);
+// -1 for a text of blanks only.
+int32_t NonAlnumPosition(const uint8_t* t, int32_t n, int32_t options);
+
+}  // namespace tav

@@ -1,0 +1,29 @@
+// Trimming and line joining over a text where it lies.
+#pragma once
+
+#include <cstdint>
+
+#include "text/scan.h"
+
+namespace tav {
+
+enum CtrimFlag : int32_t {
+    CtrimUpper = 1,
+    CtrimLower = 2,
+    CtrimFirstLine = 4,
+    CtrimKeepLeadingSpaceTab = 8,  // only when it is the whole flags value
+    CtrimSkipZeros = 16,
+    CtrimNoLeading = 256,
+    CtrimNoTrailing = 512,
+};
+
+// The part of t[0 .. n-1] that CTRIM keeps for these flags; empty when nothing is left.
+TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
+CaseChange CtrimCase(int32_t flags);
+
+// The length of TO1LINE's result: every CR becomes two bytes, every LF none.
+int32_t JoinedLength(const uint8_t* t, int32_t n);
+// Writes the joined line, JoinedLength(t, n) bytes, to out.
+void JoinLines(const uint8_t* t, int32_t n, uint8_t* out);
+
+}  // namespace tav

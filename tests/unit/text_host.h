@@ -1,0 +1,206 @@
+// The text commands run through the reference host, with each text given in the three
+// forms a caller can give it: a character value, a memory variable and a table field.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/handles.h"
+#include "bridge/services.h"
+#include "host/memory_inspect.h"
+#include "host/runtime.h"
+
+namespace texttest {
+
+using tavhost::Argument;
+using tavhost::CallResult;
+using tavhost::FieldArg;
+using tavhost::Value;
+using tavhost::VariableArg;
+
+enum class Form { Value, Variable, Field };
+inline constexpr Form AllForms[] = {Form::Value, Form::Variable, Form::Field};
+
+inline const char* FormName(Form form) {
+    switch (form) {
+    case Form::Value: return "value";
+    case Form::Variable: return "variable";
+    case Form::Field: return "field";
+    }
+    return "?";
+}
+
+inline std::string Quoted(const std::string& text) { return tavhost::QuoteText(text); }
+
+// What the handle table held when the library raised an error, before the host unwound it.
+struct HeldAtRaise {
+    int raised = 0;
+    int libraryBlocks = 0;   // tag 16: the library's own copies and results
+    int loadedCopies = 0;    // the host's copies handed over by a variable load
+    int lockedArguments = 0; // argument blocks still locked
+};
+
+class TextCommands : public ::testing::Test {
+public:
+    TextCommands() {
+        current_ = this;
+        hostCallback_ = tav::Host.callback;
+        tav::Host.callback = &Spy;
+    }
+    ~TextCommands() override {
+        tav::Host.callback = hostCallback_;
+        current_ = nullptr;
+    }
+
+    // The text as the argument in the given form; `slot` keeps two text arguments of one
+    // call apart. A field's contents lie in the table's byte stream exactly as given (line
+    // breaks and NUL bytes too), after the three bytes of another field, so that a read
+    // from the wrong position shows.
+    Argument As(Form form, const std::string& text, int slot = 0) {
+        const std::string name = "text" + std::to_string(slot);
+        switch (form) {
+        case Form::Value: return Value::Text(text);
+        case Form::Variable:
+            rt.variables().assign(name, Value::Text(text));
+            return VariableArg{name};
+        case Form::Field: {
+            const int area = 10 + slot;
+            EXPECT_EQ(rt.workAreas().openText(area, "pad,f\nxyz,placeholder\n", name), "");
+            tavhost::Table& t = *rt.workAreas().table(area);
+            t.bytes = "xyz" + text;
+            t.records.at(0).at(0) = {0, 3};
+            t.records.at(0).at(1) = {3, static_cast<uint32_t>(text.size())};
+            return FieldArg{name, "f"};
+        }
+        }
+        return Value::None();
+    }
+
+    // Runs a command and checks that it left the handle table as it found it.
+    CallResult Run(const char* command, const std::vector<Argument>& args) {
+        held_ = {};
+        CallResult r = rt.call(command, args);
+        const tavhost::HandleReport& report = rt.lastHandleReport();
+        std::string lines;
+        for (const std::string& line : report.lines()) lines += line + "\n";
+        EXPECT_TRUE(report.clean()) << lines;
+        if (r.error != 0) {
+            EXPECT_EQ(held_.raised, 1) << command;
+            EXPECT_EQ(held_.libraryBlocks, 0) << command << ": a block of its own was still held when it raised";
+            EXPECT_EQ(held_.loadedCopies, 0) << command << ": a loaded copy was still held when it raised";
+            EXPECT_EQ(held_.lockedArguments, 0) << command << ": an argument was still locked when it raised";
+        }
+        return r;
+    }
+
+    // Runs `body` once, while the library is inside the next call of host service `code`.
+    void DuringService(int32_t code, std::function<void()> body) {
+        duringCode_ = code;
+        during_ = std::move(body);
+    }
+
+    // Sends a command straight to the library as a nested request, its arguments character
+    // values, and answers the text or integer it returned ("" when nothing came back).
+    Value Nested(tav::CommandHandler handler, const std::vector<Value>& args) {
+        std::vector<uint64_t> words((offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(args.size())) + 7) / 8);
+        auto& call = *reinterpret_cast<tav::HostCall*>(words.data());
+        call.request = tav::RequestCallHandler;
+        call.target = reinterpret_cast<void*>(handler);
+        call.argBlock.count = static_cast<int16_t>(args.size());
+        std::vector<tav::MemHandle> blocks;
+        for (size_t k = 0; k < args.size(); ++k) {
+            tav::HostValue v{};
+            v.type = args[k].type;
+            if (args[k].isText()) {
+                tav::MemHandle h = rt.allocBlock(static_cast<uint32_t>(args[k].text.size()), tavhost::ArgumentTag);
+                std::memcpy(rt.blockData(h), args[k].text.data(), args[k].text.size());
+                blocks.push_back(h);
+                v.length = static_cast<uint32_t>(args[k].text.size());
+                v.handle = h;
+            } else {
+                v.intValue = args[k].integer;
+            }
+            std::memcpy(&call.argBlock.record(static_cast<int>(k)), &v, sizeof v);
+        }
+        nestedResult_ = Value::None();
+        ++nesting_;
+        DispatchAPI(&call);
+        --nesting_;
+        for (tav::MemHandle h : blocks) rt.freeBlock(h);
+        return nestedResult_;
+    }
+
+    tavhost::Runtime rt{&DispatchAPI};
+
+private:
+    static void TAV_FASTCALL Spy(tav::ServiceCall* call) {
+        TextCommands& self = *current_;
+        if (call->code == tav::ServiceRaiseError) self.lookAtTable();
+        if (call->code == tav::ServiceReturnValue && self.nesting_ > 0) {
+            self.keepNestedResult(call->param0);
+            return;
+        }
+        const int32_t code = call->code;
+        self.hostCallback_(call);
+        if (self.during_ && code == self.duringCode_) {
+            auto body = std::move(self.during_);
+            self.during_ = nullptr;
+            body();
+        }
+    }
+
+    void lookAtTable() {
+        ++held_.raised;
+        tav::HandleTable& t = rt.handleTable();
+        for (uint32_t i = 1; i < t.capacity; ++i) {
+            const uint32_t system = t.block(i);
+            if (system == 0) continue;
+            const uint8_t* data = rt.blockData(i);
+            if (data == nullptr) continue;  // a slot the table-full fault stands in
+            uint16_t tag = 0;
+            std::memcpy(&tag, data - tav::BlockHeaderSize, sizeof tag);
+            if (tag == tav::LibraryTag) ++held_.libraryBlocks;
+            if (tag == tavhost::LoadedTag) ++held_.loadedCopies;
+            if (tag == tavhost::ArgumentTag && tavhost::SystemLockCount(system) != 0) ++held_.lockedArguments;
+        }
+    }
+
+    void keepNestedResult(uint32_t address) {
+        tav::HostValue v;
+        std::memcpy(&v, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), sizeof v);
+        if (v.type == 'I') {
+            nestedResult_ = Value::Integer(v.intValue);
+        } else if (v.type == 'C' || v.type == 'H') {
+            const uint8_t* data = v.length > 0 ? rt.blockData(v.handle) : nullptr;
+            nestedResult_ = Value::Text(data ? std::string(reinterpret_cast<const char*>(data), v.length) : "", v.type);
+            if (v.type == 'H') rt.freeBlock(v.handle);
+        }
+    }
+
+    static inline TextCommands* current_ = nullptr;
+    tav::ServiceCallback hostCallback_ = nullptr;
+    HeldAtRaise held_;
+    int32_t duringCode_ = 0;
+    std::function<void()> during_;
+    int nesting_ = 0;
+    Value nestedResult_;
+};
+
+inline void ExpectText(const CallResult& r, const std::string& text, const std::string& what) {
+    EXPECT_EQ(r.error, 0) << what;
+    EXPECT_EQ(r.value.type, 'C') << what;
+    EXPECT_EQ(Quoted(r.value.text), Quoted(text)) << what;
+}
+
+inline void ExpectInteger(const CallResult& r, int32_t value, const std::string& what) {
+    EXPECT_EQ(r.error, 0) << what;
+    EXPECT_EQ(r.value.type, 'I') << what;
+    EXPECT_EQ(r.value.integer, value) << what;
+    EXPECT_EQ(r.value.width, 10) << what;
+}
+
+}  // namespace texttest

@@ -1,0 +1,108 @@
+// CTRIM and TO1LINE through the reference host.
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "text_host.h"
+
+using namespace std::string_literals;
+
+namespace texttest {
+namespace {
+
+class Trim : public TextCommands {};
+
+struct TrimCase {
+    std::string text;
+    std::optional<int32_t> flags;
+    std::string expected;
+};
+
+TEST_F(Trim, CtrimCases) {
+    const TrimCase cases[] = {
+        {"  abc \r\n", {}, "abc"},
+        {" \t\r\n\v\f\x1a\0 "s, {}, ""},
+        {"", {}, ""},
+        {"\0ab\0"s, {}, "ab"},
+        {"a\0 b"s, {}, "a\0 b"s},
+        {"  ab  ", 0, "ab"},
+        // zeros mixed freely with blanks, at the front only
+        {" 0 07x0 ", 16, "7x0"},
+        {"000", 16, ""},
+        {" 0a", 24, "a"},
+        // flags exactly 8 keep leading spaces and TABs, still dropping line breaks
+        {" \tabc \t", 8, " \tabc"},
+        {"\r\n \tabc", 8, " \tabc"},
+        {" \tabc \t", 9, "ABC"},
+        {" \t ", 8, ""},
+        // the first line
+        {"abc  \r\ndef ", 4, "abc"},
+        {"a\rb\rc", 4, "a"},
+        {"ab\ncd", 4, "ab\ncd"},
+        {"ab \r", 4, "ab"},
+        {"x \rdef  ", 516, "x \rdef  "},
+        {"  \rab", 260, "  \rab"},
+        {"  \r\r ab", 260, "  \r\r ab"},
+        // one end only
+        {"  ab  ", 256, "  ab"},
+        {"  ab  ", 512, "ab  "},
+        {"  ab  ", 768, "  ab  "},
+        {"   ", 256, ""},
+        {"   ", 512, ""},
+        // ASCII case only
+        {" \xe9" "bc9 ", 1, "\xe9" "BC9"},
+        {" \xe9" "bc9 ", 3, "\xe9" "BC9"},
+        {" AbC\xc9z ", 2, "abc\xc9z"},
+        {" [`{@] ", 1, "[`{@]"},
+        {"\xa0" "ab\xa0", {}, "\xa0" "ab\xa0"},
+    };
+    for (const TrimCase& c : cases) {
+        for (Form form : AllForms) {
+            std::vector<Argument> args = {As(form, c.text)};
+            if (c.flags) args.push_back(Value::Integer(*c.flags));
+            const std::string what = Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") +
+                                     " as a " + FormName(form);
+            ExpectText(Run("CTRIM", args), c.expected, what);
+        }
+    }
+}
+
+TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
+    rt.variables().assign("number", Value::Integer(12));
+    for (const Argument& arg : {Argument{Value::Integer(12)}, Argument{Value::Number(1.5, 1)},
+                                Argument{Value::Logical(true)}, Argument{VariableArg{"number"}}})
+        ExpectText(Run("CTRIM", {arg, Value::Integer(1)}), "", "not text");
+    ExpectText(Run("CTRIM", {Value::Text("  abc  ", 'V')}), "abc", "a V value");
+}
+
+TEST_F(Trim, To1lineCases) {
+    const TrimCase cases[] = {
+        {"a\r\nb\rc\nd", {}, "a; b; cd"},
+        {"abc", {}, "abc"},
+        {"\n\n", {}, ""},
+        {"", {}, ""},
+        {"\r", {}, "; "},
+        {"\r\n\r\n", {}, "; ; "},
+        {" a \t\v\f\x1a\0 "s, {}, " a \t\v\f\x1a\0 "s},
+        {"x\n\ry", {}, "x; y"},
+    };
+    for (const TrimCase& c : cases)
+        for (Form form : AllForms)
+            ExpectText(Run("TO1LINE", {As(form, c.text)}), c.expected, Quoted(c.text) + " as a " + FormName(form));
+    ExpectText(Run("TO1LINE", {Value::Integer(5)}), "", "a number");
+}
+
+TEST_F(Trim, ALongTextIsJoinedWhole) {
+    std::string text, joined;
+    for (int i = 0; i < 5000; ++i) {
+        text += "line " + std::to_string(i) + "\r\n";
+        joined += "line " + std::to_string(i) + "; ";
+    }
+    for (Form form : AllForms) ExpectText(Run("TO1LINE", {As(form, text)}), joined, FormName(form));
+    std::string upper = text.substr(0, text.size() - 2);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ExpectText(Run("CTRIM", {As(Form::Field, "\t" + text), Value::Integer(1)}), upper, "CTRIM of a long field");
+}
+
+}  // namespace
+}  // namespace texttest
