@@ -78,9 +78,11 @@ static_assert(sizeof(ArgRecord) == 36);
 struct ArgBlock {
     int16_t count;
 
-    ArgRecord& record(int k) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uint8_t*>(this) + 2 + 36 * k); }
+    // The records lie behind the count, beyond this struct's own two bytes: the address is
+    // formed as a number so that the compiler does not take the struct's size as the limit.
+    ArgRecord& record(int k) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k); }
     const ArgRecord& record(int k) const {
-        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<const uint8_t*>(this) + 2 + 36 * k);
+        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k);
     }
     // Argument n counted from 1, as the commands name them; present when count >= n.
     bool has(int n) const { return count >= n; }
@@ -210,7 +212,7 @@ struct HandleTable {
     uint16_t hint;
     uint16_t capacity;
 
-    UnalignedWord block(uint32_t i) { return UnalignedWord(reinterpret_cast<uint8_t*>(this) + 4 + 4 * i); }
+    UnalignedWord block(uint32_t i) { return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 4 + 4 * i)); }
 };
 static_assert(offsetof(HandleTable, hint) == 0);
 static_assert(offsetof(HandleTable, capacity) == 2);
@@ -228,7 +230,7 @@ struct SlotTable {
     uint16_t used;
     uint16_t capacity;
 
-    UnalignedWord slot(uint32_t i) { return UnalignedWord(reinterpret_cast<uint8_t*>(this) + 6 + 4 * i); }
+    UnalignedWord slot(uint32_t i) { return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 6 + 4 * i)); }
 };
 static_assert(offsetof(SlotTable, hint) == 0);
 static_assert(offsetof(SlotTable, used) == 2);
