@@ -113,6 +113,8 @@ std::optional<uint32_t> Runtime::storeReference(uint32_t refAddress, uint32_t va
         return answerOf(forced);
     }
     RefBody ref = ReadRef(refAddress);
+    // A value record read as a reference would name whatever variable its bytes spell.
+    if (ref.type != 'R') return answerOf(negated(HostErrorNoVariable));
     if (ref.where >= 1) return answerOf(negated(HostErrorReadOnly));
     Value* target = variables_.value(ref.id);
     if (target == nullptr) return answerOf(negated(HostErrorNoVariable));

@@ -233,6 +233,32 @@ TEST(WindowGeometry, MouseposvhWithOneReferenceStoresNothing) {
     EXPECT_EQ(world.rt.variables().value("v")->integer, -1);
 }
 
+// The size and cursor commands store through their last two arguments as they are; a
+// value given there must not pass for a reference to some variable. With a few hundred
+// variables the bytes of a short text's record, read as a reference, would name one.
+TEST(WindowGeometry, AValueWhereAReferenceBelongsChangesNoVariable) {
+    struct Stores {
+        const char* command;
+        std::vector<std::string> refused;
+    };
+    const int count = 300;
+    for (const Stores& c : std::vector<Stores>{
+             {"HROWSCOLSP",
+              {"29 StoreReference(not a reference, I 200) -> -1001", "29 StoreReference(not a reference, I 400) -> -1001"}},
+             {"GETCURSVHP",
+              {"29 StoreReference(not a reference, I 4) -> -1001", "29 StoreReference(not a reference, I 12) -> -1001"}}}) {
+        World world;
+        for (int i = 0; i < count; ++i) world.rt.variables().assign("v" + std::to_string(i), Value::Integer(-1));
+        World::Outcome out = world.run(c.command, {Int(2), Text("a"), Text("b")});
+        std::vector<std::string> stores;
+        for (const std::string& line : out.trace)
+            if (line.rfind("29 ", 0) == 0) stores.push_back(line);
+        EXPECT_EQ(stores, c.refused) << c.command;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(world.rt.variables().value("v" + std::to_string(i))->integer, -1) << c.command << " v" << i;
+    }
+}
+
 // A title argument whose block cannot grow by its terminator byte.
 TEST(WindowGeometry, ATitleThatCannotBeTerminatedRaises182) {
     struct Failing {
