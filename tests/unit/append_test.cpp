@@ -146,6 +146,12 @@ TEST_F(AppendArguments, FailuresLeaveTheVariableAsItWas) {
         {"a target holding no value", [&] { return std::vector<Argument>{VariableArg{"empty"}, Value::Text("x")}; }, 302},
         {"a field as the target", [&] { return std::vector<Argument>{Field("old"), Value::Text("x")}; }, 302},
         {"a field as the target of a field", [&] { return std::vector<Argument>{Field("old"), Field("x")}; }, 302},
+        {"a target holding a number, the addition an empty field",
+         [&] {
+             rt.variables().assign("number", Value::Integer(7));
+             return std::vector<Argument>{VariableArg{"number"}, Field("")};
+         },
+         302},
         {"a value as the target", [&] { return std::vector<Argument>{Value::Text("old"), Value::Text("x")}; }, 302},
         {"the target cannot be loaded",
          [&] {
