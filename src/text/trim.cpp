@@ -54,8 +54,9 @@ CaseChange CtrimCase(int32_t flags) {
     return CaseChange::None;
 }
 
-int32_t JoinedLength(const uint8_t* t, int32_t n) {
-    int32_t length = n;
+uint32_t JoinedLength(const uint8_t* t, int32_t n) {
+    // Unsigned: a text of CRs above 1 GiB doubles past the signed range.
+    uint32_t length = static_cast<uint32_t>(n);
     for (int32_t i = 0; i < n; ++i) {
         if (t[i] == '\r')
             ++length;
@@ -95,8 +96,8 @@ void TAV_FASTCALL TO1LINE(ArgBlock* args) {
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
-        const int32_t length = JoinedLength(text.bytes, text.length);
-        if (uint8_t* out = result.allocate(static_cast<uint32_t>(length), pendingError))
+        const uint32_t length = JoinedLength(text.bytes, text.length);
+        if (uint8_t* out = result.allocate(length, pendingError))
             JoinLines(text.bytes, text.length, out);
     }
     FinishText(result, pendingError, text);

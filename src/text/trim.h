@@ -22,7 +22,7 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
 // The length of TO1LINE's result: every CR becomes two bytes, every LF none.
-int32_t JoinedLength(const uint8_t* t, int32_t n);
+uint32_t JoinedLength(const uint8_t* t, int32_t n);
 // Writes the joined line, JoinedLength(t, n) bytes, to out.
 void JoinLines(const uint8_t* t, int32_t n, uint8_t* out);
 
