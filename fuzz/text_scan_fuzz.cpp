@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Within(trimmed, n));
     Check(trimmed == PlainCtrim(t, n, flags));
 
-    const int32_t joined = JoinedLength(t, n);
-    Check(joined >= 0 && joined <= 2 * n);
+    const uint32_t joined = JoinedLength(t, n);
+    Check(joined <= 2u * static_cast<uint32_t>(n));
     std::vector<uint8_t> line(static_cast<size_t>(joined));
     JoinLines(t, n, line.data());
     Check(line.empty() || std::memchr(line.data(), '\n', line.size()) == nullptr);
