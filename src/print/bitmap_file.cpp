@@ -55,7 +55,8 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr);
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
-    return written == 0 ? BitmapNotWritten : BitmapWritten;
+    // A file cut short (a full disk) holds no picture a reader can open.
+    return written != dibSize ? BitmapNotWritten : BitmapWritten;
 }
 
 }  // namespace tav

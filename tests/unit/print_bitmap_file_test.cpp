@@ -1,11 +1,13 @@
 // Bitmap files written from DIBs made here, read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -149,6 +151,35 @@ TEST_F(BitmapFile, FailuresLeaveNoFile) {
     EXPECT_EQ(WriteBitmapFile(dib.get(), dir_.c_str()), BitmapNotWritten) << "a directory's name";
     EXPECT_EQ(WriteBitmapFile(nullptr, path("none.bmp").c_str()), BitmapNoDib);
     EXPECT_FALSE(exists(path("none.bmp")));
+}
+
+TEST_F(BitmapFile, FileCutShortIsNotWritten) {
+    // The file system takes only the first bytes (a full disk does the same): a file cut
+    // short is no picture, whatever part of it landed.
+    struct Case {
+        const char* what;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"the file header cut short", 10},
+        {"the pixels cut short", 1000},
+    };
+    GlobalBlock dib(makeDib(100, 50, 24));
+    for (const Case& c : cases) {
+        const std::string name = path("full.bmp");
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = c.limit;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const uint16_t status = WriteBitmapFile(dib.get(), name.c_str());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(status, BitmapNotWritten) << c.what;
+        EXPECT_EQ(read(name).size(), c.limit) << c.what << ": the file is left as far as it was written";
+        EXPECT_EQ(GlobalFlags(dib.get()) & GMEM_LOCKCOUNT, 0u) << c.what;
+    }
 }
 
 TEST_F(BitmapFile, NeverReadsPastTheBlock) {
