@@ -95,6 +95,8 @@ int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixel
     // After a cancel the platform has dropped the job and the dialog has destroyed itself.
     if (UserAborted != 0) return 0;
     if (EndDoc(printer) <= 0) failed = true;
+    // A platform may also ask the callback while it ends the document.
+    if (UserAborted != 0) return 0;
     if (AbortDialog != nullptr) DestroyWindow(AbortDialog);
     return failed ? DocumentNotPrinted : 0;
 }
