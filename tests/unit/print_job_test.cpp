@@ -114,6 +114,17 @@ TEST_F(PrintJob, CancelAsTheDocumentStartsIsNotAFailure) {
     DeleteDC(dc);
 }
 
+TEST_F(PrintJob, CancelAsTheDocumentEndsIsNotAFailure) {
+    NativePrinter printer;
+    printer.cancelInEndDoc = true;
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 2), 0);
+    EXPECT_EQ(log(), std::string(JobStart) + OnePage + OnePage + "EndDoc\n");
+    EXPECT_EQ(UserAborted, 1);
+    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
+    DeleteDC(dc);
+}
+
 TEST_F(PrintJob, FailingPageOrEndIsReportedAfterEveryCopy) {
     struct Case {
         const char* what;

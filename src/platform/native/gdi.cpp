@@ -183,8 +183,14 @@ int EndPage(HDC dc) {
 
 int EndDoc(HDC dc) {
     if (!isPrinter(dc)) return SP_ERROR;
+    PrinterState& s = state();
     note("EndDoc");
-    return state().printer.failEndDoc ? SP_ERROR : 1;
+    // Some platforms ask the abort procedure here too; a cancel then drops the job.
+    if (s.printer.cancelInEndDoc) {
+        NativeCancelProgressDialog();
+        if (s.abortProc != nullptr && !s.abortProc(dc, 0)) return SP_ERROR;
+    }
+    return s.printer.failEndDoc ? SP_ERROR : 1;
 }
 
 // --- the Print dialog ----------------------------------------------------------------

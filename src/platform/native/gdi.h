@@ -188,6 +188,7 @@ struct NativePrinter {
     int failStretch = 0;
     int failEndPage = 0;
     bool failEndDoc = false;
+    bool cancelInEndDoc = false;  // the button is pressed while the document ends
 };
 
 // Installs `printer` (copied), or removes the printer with null, and clears the log.
