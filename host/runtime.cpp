@@ -131,15 +131,23 @@ bool Runtime::fillRecord(tav::ArgRecord& record, const PendingArgument& arg, std
     }
     const Value& v = *arg.value;
     tav::HostValue out{};
+    if (!toRecord(v, ArgumentTag, out)) return false;
+    if (out.handle != 0) blocks.push_back(out.handle);
+    if (v.type == 'I' || v.type == 'N') out.width = DisplayWidth;
+    std::memcpy(&record, &out, sizeof out);
+    return true;
+}
+
+bool Runtime::toRecord(const Value& v, uint16_t tag, tav::HostValue& out) {
+    out = tav::HostValue{};
     out.width = v.width;
     switch (v.type) {
     case 'C':
     case 'V':
     case 'H': {
-        // Text goes over in a block of the host's; a result's H becomes a plain value.
-        tav::MemHandle h = copyToBlock(v.text, ArgumentTag);
+        // Text goes over in a new block of the host's; an H result becomes a plain value.
+        tav::MemHandle h = copyToBlock(v.text, tag);
         if (h == 0) return false;
-        blocks.push_back(h);
         out.type = v.type == 'V' ? 'V' : 'C';
         out.width = 0;
         out.length = static_cast<uint32_t>(v.text.size());
@@ -148,12 +156,10 @@ bool Runtime::fillRecord(tav::ArgRecord& record, const PendingArgument& arg, std
     }
     case 'I':
         out.type = 'I';
-        out.width = DisplayWidth;
         out.intValue = v.integer;
         break;
     case 'N':
         out.type = 'N';
-        out.width = DisplayWidth;
         out.realValue = v.real;
         out.length = v.decimals;
         break;
@@ -167,7 +173,6 @@ bool Runtime::fillRecord(tav::ArgRecord& record, const PendingArgument& arg, std
         break;
     default: out.type = NoValueLetter; break;
     }
-    std::memcpy(&record, &out, sizeof out);
     return true;
 }
 

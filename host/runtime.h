@@ -131,6 +131,8 @@ private:
     // Command calls (runtime.cpp).
     PendingArgument resolve(const Argument& arg);
     bool fillRecord(tav::ArgRecord& record, const PendingArgument& arg, std::vector<tav::MemHandle>& blocks);
+    // The record of a value; text in a new block with `tag`. False when no block could be had.
+    bool toRecord(const Value& value, uint16_t tag, tav::HostValue& out);
     std::vector<uint32_t> fillTable();
     void emptyTable(const std::vector<uint32_t>& markers);
     HandleReport checkHandles(const tav::CommandInfo& row, const std::vector<std::pair<uint32_t, tav::MemHandle>>& args);

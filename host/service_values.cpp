@@ -68,40 +68,9 @@ std::optional<uint32_t> Runtime::loadReference(uint32_t refAddress, uint32_t val
         loaded = *v;
     }
 
+    // Text goes over in a new block each time: the library owns it and frees it.
     tav::HostValue out{};
-    out.width = loaded.width;
-    switch (loaded.type) {
-    case 'C':
-    case 'V':
-    case 'H': {
-        // A new block each time: the library owns it and frees it.
-        tav::MemHandle h = copyToBlock(loaded.text, LoadedTag);
-        if (h == 0) return answerOf(negated(HostErrorNoMemory));
-        out.type = loaded.type == 'V' ? 'V' : 'C';
-        out.width = 0;
-        out.length = static_cast<uint32_t>(loaded.text.size());
-        out.handle = h;
-        break;
-    }
-    case 'I':
-        out.type = 'I';
-        out.intValue = loaded.integer;
-        break;
-    case 'N':
-        out.type = 'N';
-        out.realValue = loaded.real;
-        out.length = loaded.decimals;
-        break;
-    case 'L':
-        out.type = 'L';
-        out.length = loaded.logical ? 1 : 0;
-        break;
-    case 'Y':
-        out.type = 'Y';
-        out.currencyValue = loaded.currency;
-        break;
-    default: out.type = NoValueLetter; break;
-    }
+    if (!toRecord(loaded, LoadedTag, out)) return answerOf(negated(HostErrorNoMemory));
     std::memcpy(AtAddress<void>(valueAddress), &out, sizeof out);
     return 0;
 }
