@@ -49,6 +49,8 @@ uint32_t CallService(Service code, Args... args) {
 
 // A service answer read as the signed number the host meant.
 inline int32_t Signed(uint32_t answer) { return static_cast<int32_t>(answer); }
+// The host error number meant by a negative service answer (negated without overflow).
+inline int32_t ErrorFromAnswer(int32_t answer) { return static_cast<int32_t>(0u - static_cast<uint32_t>(answer)); }
 
 constexpr int16_t IntegerWidth = 10;
 

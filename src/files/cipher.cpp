@@ -34,9 +34,6 @@ void ApplyCipher(const char* key, uint8_t* text, uint32_t n) {
 
 namespace {
 
-// The error number a negative service answer stands for.
-int32_t ErrorFrom(int32_t answer) { return static_cast<int32_t>(0u - static_cast<uint32_t>(answer)); }
-
 // The key as a terminated string of at most 32 bytes. The signature lets only a
 // character value through.
 void CopyKey(const HostValue& value, char (&key)[MaxKeyBytes + 1]) {
@@ -53,7 +50,7 @@ void CopyKey(const HostValue& value, char (&key)[MaxKeyBytes + 1]) {
 int32_t CipherField(HostRef& ref, const char* key) {
     uint32_t channel = CallService(ServiceGetAreaChannel, static_cast<int32_t>(ref.where));
     int32_t position = Signed(CallService(ServiceGetFieldOffset, &ref));
-    if (position < 0) return ErrorFrom(position);
+    if (position < 0) return ErrorFromAnswer(position);
     int32_t size = Signed(CallService(ServiceGetFieldLength, &ref));
     uint32_t n = size > 0 ? static_cast<uint32_t>(size) : 0;
     CallService(ServiceSeekChannel, channel, position, 0);
@@ -76,13 +73,13 @@ int32_t CipherField(HostRef& ref, const char* key) {
 int32_t CipherVariable(HostRef& ref, const char* key) {
     HostValue value = ZeroValue();
     int32_t answer = Signed(CallService(ServiceLoadReference, &ref, &value));
-    if (answer < 0) return ErrorFrom(answer);
+    if (answer < 0) return ErrorFromAnswer(answer);
     OwnedHandle owned(value.handle);  // the loaded copy is ours, whatever its type
     if (value.type != 'C' && value.type != 'V') return ErrorWrongType;
     LockedHandle block(value.handle);
     ApplyCipher(key, block.data(), value.length);
     answer = Signed(CallService(ServiceStoreReference, &ref, &value));
-    if (answer < 0) return ErrorFrom(answer);
+    if (answer < 0) return ErrorFromAnswer(answer);
     ReturnValue(&value);
     return 0;
 }

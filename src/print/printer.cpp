@@ -50,7 +50,7 @@ void TAV_FASTCALL OPENDC(ArgBlock* args) {
         HostValue value = ZeroValue();
         int32_t answer = Signed(CallService(ServiceLoadReference, &ref, &value));
         if (answer < 0) {
-            error = static_cast<int32_t>(0u - static_cast<uint32_t>(answer));
+            error = ErrorFromAnswer(answer);
         } else {
             // The loaded copy of a text is ours; it goes once the variable holds the number.
             OwnedHandle loadedText(value.type == 'C' || value.type == 'V' ? value.handle : 0);
@@ -59,7 +59,7 @@ void TAV_FASTCALL OPENDC(ArgBlock* args) {
             value.length = 0;
             value.intValue = static_cast<int32_t>(reinterpret_cast<intptr_t>(PrinterContext));
             answer = Signed(CallService(ServiceStoreReference, &ref, &value));
-            if (answer < 0) error = static_cast<int32_t>(0u - static_cast<uint32_t>(answer));
+            if (answer < 0) error = ErrorFromAnswer(answer);
         }
     }
     if (error != 0) RaiseError(error);

@@ -35,9 +35,6 @@ bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError);
 // Releases what `arg` holds; afterwards it holds nothing.
 void ReleaseTextArg(TextArg& arg);
 
-// The host error number meant by a negative service answer.
-inline int32_t ErrorFromAnswer(int32_t answer) { return static_cast<int32_t>(0u - static_cast<uint32_t>(answer)); }
-
 // A text result under construction: type C, every other field zero, its block (if any)
 // locked while it is written and until it has been handed over.
 class TextResult {
