@@ -3,13 +3,8 @@ set -u
 py=${TAV_PYTHON:-python3}
 ok=0
 
-run() {
-  printf '%s\n' "$@" >t.tav
-  $TAVHOST --check-handles t.tav </dev/null >out.raw 2>err.txt
-  local rc=$?
-  tr -d '\r' <out.raw
-  [ "$rc" -eq 0 ] || { echo "tavhost exited with $rc:" >&2; cat err.txt >&2; }
-}
+# shellcheck source=lib/script.bash
+. "$TAV_ROOT/tests/wine/lib/script.bash"
 check() {  # check NAME GOT EXPECTED
   [ "$2" = "$3" ] || { echo "$1: got '$2', expected '$3'"; ok=1; }
 }

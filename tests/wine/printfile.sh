@@ -4,14 +4,8 @@ set -u
 py=${TAV_PYTHON:-python3}
 ok=0
 
-# run SCRIPT-LINE...: the lines as a script, its output without carriage returns.
-run() {
-  printf '%s\n' "$@" >t.tav
-  $TAVHOST --check-handles t.tav </dev/null >out.raw 2>err.txt
-  local rc=$?
-  tr -d '\r' <out.raw
-  [ "$rc" -eq 0 ] || { echo "tavhost exited with $rc:" >&2; cat err.txt >&2; }
-}
+# shellcheck source=lib/script.bash
+. "$TAV_ROOT/tests/wine/lib/script.bash"
 
 # expect_job NAME FILE MODE EXPECTED-BYTES-FILE: prints FILE on RawFile, compares what arrived.
 expect_job() {
