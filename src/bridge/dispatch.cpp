@@ -2,6 +2,7 @@
 #include "bridge/commands.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
+#include "bridge/trace.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -36,9 +37,11 @@ void Carry(HostCall* call) {
     case RequestQueryTable:
         AnswerTable(call);
         break;
-    case RequestCallHandler:
+    case RequestCallHandler: {
+        TAV_TRACE_COMMAND(call);
         reinterpret_cast<CommandHandler>(call->target)(&call->argBlock);
         break;
+    }
     case RequestAllocBlock:
         call->param0 = AllocHandle(call->param0, static_cast<uint16_t>(call->param1 & 0xFFFF));
         break;

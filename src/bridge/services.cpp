@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bridge/trace.h"
+
 namespace tav {
 
 const void* UnwindTarget = nullptr;
@@ -9,12 +11,17 @@ const void* UnwindTarget = nullptr;
 uint32_t detail::Call(ServiceCall& call) {
     call.status = 0;
     Host.callback(&call);
-    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && UnwindTarget != nullptr)
+    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && UnwindTarget != nullptr) {
+        TAV_TRACE_HOST_ERROR(static_cast<int32_t>(call.param0));
         throw HostUnwind{UnwindTarget};
+    }
     return call.param0;
 }
 
-void ReturnValue(HostValue* value) { CallService(ServiceReturnValue, value); }
+void ReturnValue(HostValue* value) {
+    TAV_TRACE_RESULT(value);
+    CallService(ServiceReturnValue, value);
+}
 
 void ReturnInteger(int32_t value, int16_t width) {
     HostValue v = ZeroValue();
@@ -48,6 +55,7 @@ void ReturnString(const char* text) {
 }
 
 void RaiseError(int32_t number) {
+    TAV_TRACE_RAISE(number);
     CallService(ServiceRaiseError, number);
     // A host that lets the error pass still must not see the command go on.
     throw HostUnwind{UnwindTarget};

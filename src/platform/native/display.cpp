@@ -3,6 +3,8 @@
 // made, and the thread has a message queue through which its button is pressed.
 #include "platform/native/display.h"
 
+#include "platform/native/errors.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,10 @@ void NativeCancelProgressDialog() {
 
 int GetSystemMetrics(int) { return 0; }
 
-BOOL GetWindowRect(HWND, RECT*) { return FALSE; }
+BOOL GetWindowRect(HWND, RECT*) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
 
 HDC GetDC(HWND) { return nullptr; }
 

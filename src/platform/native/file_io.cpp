@@ -1,5 +1,7 @@
 #include "platform/native/file_io.h"
 
+#include "platform/native/errors.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,11 +13,6 @@
 #include <string>
 
 namespace {
-
-constexpr WORD ErrorFileNotFound = 2;
-constexpr WORD ErrorPathNotFound = 3;
-constexpr WORD ErrorAccessDenied = 5;
-constexpr WORD ErrorSharingViolation = 32;
 
 struct OpenEntry {
     dev_t device;
@@ -32,18 +29,24 @@ std::map<int, OpenEntry>& openFiles() {
 int readFault = 0;
 int writeFault = 0;
 
+UINT failed(DWORD code) {
+    SetLastError(code);
+    return static_cast<UINT>(HFILE_ERROR);
+}
+
 bool faultDue(int& counter) {
     if (counter == 0) return false;
     return --counter == 0;
 }
 
-WORD errorFrom(int err) {
+// OpenFile's reasons: a missing folder on the way is a missing file too.
+DWORD errorFrom(int err) {
     switch (err) {
     case ENOENT:
     case ENOTDIR:
-        return ErrorFileNotFound;
+        return ERROR_FILE_NOT_FOUND;
     default:
-        return ErrorAccessDenied;
+        return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -62,14 +65,15 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         std::memset(info, 0, sizeof *info);
         info->cBytes = sizeof *info;
     }
-    auto fail = [info](WORD code) {
-        if (info != nullptr) info->nErrCode = code;
+    auto fail = [info](DWORD code) {
+        if (info != nullptr) info->nErrCode = static_cast<WORD>(code);
+        SetLastError(code);
         return HFILE_ERROR;
     };
-    if (fileName == nullptr || *fileName == 0) return fail(ErrorFileNotFound);
+    if (fileName == nullptr || *fileName == 0) return fail(ERROR_FILE_NOT_FOUND);
     // The full name must fit the OFSTRUCT, or the file cannot be opened this way.
     const std::string full = fullName(fileName);
-    if (full.size() >= OFS_MAXPATHNAME) return fail(ErrorPathNotFound);
+    if (full.size() >= OFS_MAXPATHNAME) return fail(ERROR_PATH_NOT_FOUND);
     if (info != nullptr) std::memcpy(info->szPathName, full.c_str(), full.size() + 1);
 
     int flags = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
@@ -78,13 +82,13 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        return fail(ErrorAccessDenied);
+        return fail(ERROR_ACCESS_DENIED);
     }
     bool exclusive = (style & 0x70) == OF_SHARE_EXCLUSIVE;
     for (const auto& [other, entry] : openFiles()) {
         if (entry.device == st.st_dev && entry.inode == st.st_ino && (entry.exclusive || exclusive)) {
             close(fd);
-            return fail(ErrorSharingViolation);
+            return fail(ERROR_SHARING_VIOLATION);
         }
     }
     openFiles()[fd] = OpenEntry{st.st_dev, st.st_ino, exclusive};
@@ -92,22 +96,25 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes) {
-    if (openFiles().count(file) == 0 || faultDue(readFault)) return static_cast<UINT>(HFILE_ERROR);
+    if (openFiles().count(file) == 0) return failed(ERROR_INVALID_HANDLE);
+    if (faultDue(readFault)) return failed(ERROR_READ_FAULT);
     ssize_t got = read(file, buffer, bytes);
-    return got < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(got);
+    return got < 0 ? failed(NativeErrorFromErrno(errno)) : static_cast<UINT>(got);
 }
 
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes) {
-    if (openFiles().count(file) == 0 || faultDue(writeFault)) return static_cast<UINT>(HFILE_ERROR);
+    if (openFiles().count(file) == 0) return failed(ERROR_INVALID_HANDLE);
+    if (faultDue(writeFault)) return failed(ERROR_WRITE_FAULT);
     ssize_t put = write(file, buffer, bytes);
-    return put < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(put);
+    return put < 0 ? failed(NativeErrorFromErrno(errno)) : static_cast<UINT>(put);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (openFiles().count(file) == 0) return HFILE_ERROR;
+    if (openFiles().count(file) == 0) return static_cast<LONG>(failed(ERROR_INVALID_HANDLE));
     int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
     off_t at = lseek(file, offset, whence);
-    return at < 0 || at > LONG_MAX ? HFILE_ERROR : static_cast<LONG>(at);
+    if (at < 0) return static_cast<LONG>(failed(NativeErrorFromErrno(errno)));
+    return at > LONG_MAX ? static_cast<LONG>(failed(ERROR_INVALID_PARAMETER)) : static_cast<LONG>(at);
 }
 
 HFILE _lclose(HFILE file) {
@@ -119,11 +126,12 @@ HFILE _lclose(HFILE file) {
 
 int _chmod(const char* fileName, int mode) {
     struct stat st;
-    if (fileName == nullptr || stat(fileName, &st) != 0) return -1;
+    if (fileName == nullptr) return static_cast<int>(failed(ERROR_INVALID_PARAMETER));
+    if (stat(fileName, &st) != 0) return static_cast<int>(failed(NativeErrorFromErrno(errno)));
     // Windows knows one attribute, read-only; on this machine it is the write bits.
     mode_t bits = st.st_mode & 07777;
     bits = (mode & _S_IWRITE) != 0 ? (bits | S_IWUSR) : (bits & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
-    return chmod(fileName, bits) == 0 ? 0 : -1;
+    return chmod(fileName, bits) == 0 ? 0 : static_cast<int>(failed(NativeErrorFromErrno(errno)));
 }
 
 void NativeFailReadAfter(int nth) { readFault = nth; }

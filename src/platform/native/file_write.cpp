@@ -1,6 +1,8 @@
 // Native kernel32 file writing on POSIX descriptors. A handle carries its descriptor.
 #include "platform/native/file_write.h"
 
+#include "platform/native/errors.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,30 +13,52 @@ namespace {
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)); }
 int descriptorOf(HANDLE h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
 
+HANDLE notCreated(DWORD code) {
+    SetLastError(code);
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void*, DWORD disposition, DWORD, HANDLE) {
     // What the library asks for: a new or emptied file, written only, shared with nobody.
-    if (name == nullptr || access != GENERIC_WRITE || disposition != CREATE_ALWAYS) return INVALID_HANDLE_VALUE;
+    if (name == nullptr || access != GENERIC_WRITE || disposition != CREATE_ALWAYS)
+        return notCreated(ERROR_INVALID_PARAMETER);
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0) return notCreated(NativeErrorFromErrno(errno));
     // Truncate only once the file is ours: a file that another holder keeps locked stays intact.
-    if ((share == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) || ftruncate(fd, 0) != 0) {
+    if (share == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        return INVALID_HANDLE_VALUE;
+        return notCreated(ERROR_SHARING_VIOLATION);
+    }
+    if (ftruncate(fd, 0) != 0) {
+        const DWORD code = NativeErrorFromErrno(errno);
+        close(fd);
+        return notCreated(code);
     }
     return handleOf(fd);
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) {
     if (written != nullptr) *written = 0;
-    if (file == INVALID_HANDLE_VALUE || (buffer == nullptr && bytes != 0)) return FALSE;
+    if (file == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (buffer == nullptr && bytes != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     const auto* p = static_cast<const unsigned char*>(buffer);
     DWORD done = 0;
     while (done < bytes) {
         ssize_t n = write(descriptorOf(file), p + done, bytes - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            // A write that takes nothing has met the end of the space.
+            SetLastError(n == 0 ? ERROR_DISK_FULL : NativeErrorFromErrno(errno));
+            break;
+        }
         done += static_cast<DWORD>(n);
     }
     if (written != nullptr) *written = done;

@@ -1,6 +1,8 @@
 // Native gdi32: no display, and a printer only while a test installs one.
 #include "platform/native/gdi.h"
 
+#include "platform/native/errors.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,8 @@ PrinterState& state() {
     static PrinterState s;
     return s;
 }
+
+DWORD dialogError = 0;
 
 bool isPrinter(HDC dc) { return dc != nullptr && dc->magic == PrinterMagic; }
 
@@ -89,7 +93,10 @@ int NativeOpenPrinterContexts() { return state().openContexts; }
 
 // --- contexts ----------------------------------------------------------------------
 
-HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) { return nullptr; }
+HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) {
+    SetLastError(ERROR_NOT_SUPPORTED);  // no display to draw on
+    return nullptr;
+}
 HDC CreateCompatibleDC(HDC) { return nullptr; }
 
 BOOL DeleteDC(HDC dc) {
@@ -197,9 +204,16 @@ int EndDoc(HDC dc) {
 
 BOOL PrintDlgA(PRINTDLGA* dialog) {
     PrinterState& s = state();
-    if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGA)) return FALSE;
+    dialogError = 0;
+    if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGA)) {
+        dialogError = CDERR_STRUCTSIZE;
+        return FALSE;
+    }
     note("PrintDlgA flags 0x%x", static_cast<unsigned>(dialog->Flags));
-    if (!s.installed) return FALSE;
+    if (!s.installed) {
+        dialogError = PDERR_NODEFAULTPRN;
+        return FALSE;
+    }
     if (!(dialog->Flags & PD_RETURNDEFAULT) && s.printer.dialogCancelled) return FALSE;
     dialog->hDevNames = devNamesBlock(s.device, s.port);
     dialog->hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 156);
@@ -209,3 +223,5 @@ BOOL PrintDlgA(PRINTDLGA* dialog) {
     }
     return TRUE;
 }
+
+DWORD CommDlgExtendedError() { return dialogError; }

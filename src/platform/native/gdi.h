@@ -166,7 +166,12 @@ struct DEVNAMES {
     WORD wDefault;
 };
 
+// Fails with PDERR_NODEFAULTPRN while no printer is installed; a cancelled dialog leaves 0.
 BOOL PrintDlgA(PRINTDLGA* dialog);
+constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+// Why the last PrintDlgA failed: 0 when the user cancelled it.
+DWORD CommDlgExtendedError();
 
 // --- test hook: a printer for the native machine -------------------------------------
 //

@@ -2,6 +2,8 @@
 // keeps an address across a resize is caught by the sanitizers rather than by luck.
 #include "platform/native/memory.h"
 
+#include "platform/native/errors.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -25,18 +27,23 @@ Block* blockOf(HGLOBAL mem) {
 
 bool overLimit(SIZE_T bytes) { return allocationLimit != 0 && bytes > allocationLimit; }
 
+HGLOBAL refused(DWORD code) {
+    SetLastError(code);
+    return nullptr;
+}
+
 }  // namespace
 
 void NativeSetAllocationLimit(SIZE_T bytes) { allocationLimit = bytes; }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-    if (overLimit(bytes)) return nullptr;
+    if (overLimit(bytes)) return refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* b = static_cast<Block*>(std::malloc(sizeof(Block)));
-    if (b == nullptr) return nullptr;
+    if (b == nullptr) return refused(ERROR_NOT_ENOUGH_MEMORY);
     b->data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
     if (b->data == nullptr) {
         std::free(b);
-        return nullptr;
+        return refused(ERROR_NOT_ENOUGH_MEMORY);
     }
     if (flags & GMEM_ZEROINIT) std::memset(b->data, 0, bytes);
     b->magic = BlockMagic;
@@ -61,9 +68,10 @@ BOOL GlobalUnlock(HGLOBAL mem) {
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     Block* b = blockOf(mem);
-    if (b == nullptr || overLimit(bytes)) return nullptr;
+    if (b == nullptr) return refused(ERROR_INVALID_HANDLE);
+    if (overLimit(bytes)) return refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
-    if (data == nullptr) return nullptr;
+    if (data == nullptr) return refused(ERROR_NOT_ENOUGH_MEMORY);
     SIZE_T kept = bytes < b->size ? bytes : b->size;
     std::memcpy(data, b->data, kept);
     if ((flags & GMEM_ZEROINIT) && bytes > kept) std::memset(data + kept, 0, bytes - kept);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/native/types.h"
+#include "platform/native/errors.h"
 #include "platform/native/memory.h"
 #include "platform/native/files.h"
 #include "platform/native/file_io.h"

@@ -1,0 +1,89 @@
+// The diagnostic build's trace, and the one place that knows of it. Built with TAV_TRACE=1,
+// the library writes a line for each command call (its number, name, argument types and text
+// lengths, result or error, time) and, at the point where a system call refused, a line with
+// what the call was given and the system's reason. Lines carry no text contents, keys or
+// variable values. In the product build (TAV_TRACE=0) every macro here is empty or passes its
+// condition through: its other arguments are never compiled.
+#pragma once
+
+#if TAV_TRACE
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "bridge/abi.h"
+
+namespace tav::trace {
+
+// What a refusal line tells of the call, beside the system's reason. Texts are names (of a
+// file, printer or port), never contents.
+struct Detail {
+    enum class Kind : uint8_t { Text, Number, Note, DialogError };
+    Kind kind;
+    const char* label;
+    const char* text;
+    int64_t number;
+};
+inline Detail Text(const char* label, const char* text) { return {Detail::Kind::Text, label, text, 0}; }
+inline Detail Number(const char* label, int64_t number) { return {Detail::Kind::Number, label, nullptr, number}; }
+inline Detail Note(const char* words) { return {Detail::Kind::Note, words, nullptr, 0}; }
+// The common dialogs keep their reason apart: the line gives it in place of GetLastError's.
+inline Detail DialogError() { return {Detail::Kind::DialogError, nullptr, nullptr, 0}; }
+
+// One command call (request 1), from the handler's start until it returns or unwinds; its
+// line is written when it ends. Calls nest when a host service runs another command.
+class CommandScope {
+public:
+    explicit CommandScope(const HostCall* call);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+    static constexpr int ShownArguments = 8;
+    enum class Error : uint8_t { None, Raised, FromHost };
+
+    CommandScope* outer;
+    const void* handler;
+    const char* name;
+    uint32_t number;
+    int uncaught;
+    uint64_t startTicks;
+    int16_t argCount;
+    char argTypes[ShownArguments];
+    uint32_t argLengths[ShownArguments];
+    int results = 0;
+    HostValue result{};
+    Error error = Error::None;
+    int32_t errorNumber = 0;
+};
+
+// The result operations and the error unwinding report here.
+void Result(const HostValue* value);
+void Raised(int32_t number);
+void HostError(int32_t number);
+
+// Keeps the system's error state as the refused call left it; Refused writes the line with
+// it, puts it back, and answers true.
+void KeepSystemError();
+bool Refused(const char* call, std::initializer_list<Detail> details);
+
+}  // namespace tav::trace
+
+#define TAV_TRACE_COMMAND(call) ::tav::trace::CommandScope tavTraceCommand(call)
+#define TAV_TRACE_RESULT(value) ::tav::trace::Result(value)
+#define TAV_TRACE_RAISE(number) ::tav::trace::Raised(number)
+#define TAV_TRACE_HOST_ERROR(number) ::tav::trace::HostError(number)
+// `failed`, evaluated once; when true, the refusal line of system call `call` is written
+// first, with the details given (trace::Text, trace::Number, trace::Note, trace::DialogError).
+#define TAV_FAILED(failed, call, ...) \
+    ((failed) ? (::tav::trace::KeepSystemError(), ::tav::trace::Refused(call, {__VA_ARGS__})) : false)
+
+#else
+
+#define TAV_TRACE_COMMAND(call) ((void)0)
+#define TAV_TRACE_RESULT(value) ((void)0)
+#define TAV_TRACE_RAISE(number) ((void)0)
+#define TAV_TRACE_HOST_ERROR(number) ((void)0)
+#define TAV_FAILED(failed, call, ...) (failed)
+
+#endif
