@@ -18,7 +18,7 @@ uint32_t detail::Call(ServiceCall& call) {
     return call.param0;
 }
 
-void ReturnValue(HostValue* value) {
+void ReturnValue(const HostValue* value) {
     TAV_TRACE_RESULT(value);
     CallService(ServiceReturnValue, value);
 }
@@ -53,6 +53,16 @@ void ReturnString(const char* text) {
     v.handle = h;
     ReturnValue(&v);
 }
+
+void ReturnCopiedText(const OwnedHandle& block, uint32_t length, char type) {
+    HostValue v = ZeroValue();
+    v.type = type;
+    v.length = length;
+    v.handle = block.get();
+    ReturnValue(&v);
+}
+
+void ReturnArgumentText(const HostValue& argument) { ReturnValue(&argument); }
 
 void RaiseError(int32_t number) {
     TAV_TRACE_RAISE(number);
