@@ -8,7 +8,21 @@ add_test(NAME build.native_exports
 # developer's own python3 earlier on PATH may be anything.
 find_program(TAV_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(TAV_PYTHON NAMES python3 REQUIRED)
+# In the diagnostic build they also write the trace lines the reference shows; the product writes none.
+set(TAV_DOC_TRACE)
+if(TAV_TRACE)
+  set(TAV_DOC_TRACE --trace)
+endif()
 add_test(NAME docs.examples
          COMMAND ${TAV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
-                 $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md)
+                 $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md ${TAV_DOC_TRACE})
 set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
+
+# The product library carries nothing of the diagnostic trace; the diagnostic one all of it.
+if(TAV_TRACE)
+  add_test(NAME build.trace_compiled
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/trace_build.sh $<TARGET_FILE:tavrin> present)
+else()
+  add_test(NAME build.no_trace
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/trace_build.sh $<TARGET_FILE:tavrin> absent)
+endif()

@@ -1,0 +1,7 @@
+# The product DLL carries nothing of the diagnostic trace (it does not even import
+# OutputDebugStringA); the diagnostic DLL carries all of it.
+set -u
+ok=0
+sh "$TAV_ROOT/tests/trace_build.sh" "$TAV_MINGW_BUILD/tavrin.dll" absent || ok=1
+sh "$TAV_ROOT/tests/trace_build.sh" "$TAV_MINGW_TRACE_BUILD/tavrin.dll" present || ok=1
+exit $ok
