@@ -13,7 +13,9 @@ constexpr int CommandCount = 44;
 void TAV_FASTCALL MYTEST(ArgBlock* args);
 
 // files/cipher.cpp
-void TAV_FASTCALL TextCipher(ArgBlock* args);  // ENCRYPT and DECRYPT: the cipher is its own inverse
+// ENCRYPT and DECRYPT: one body (the cipher is its own inverse), a handler each
+void TAV_FASTCALL ENCRYPT(ArgBlock* args);
+void TAV_FASTCALL DECRYPT(ArgBlock* args);
 
 // files/file_utils.cpp
 void TAV_FASTCALL ADDFILEA2B(ArgBlock* args);

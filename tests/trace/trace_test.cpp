@@ -279,11 +279,11 @@ TEST_F(TraceLines, CipherLinesHoldNeitherKeyNorText) {
     rt.variables().assign("s", Value::Text(text));
     CapturedLines captured;
     auto byValue = rt.call("ENCRYPT", {Value::Text(text), Value::Text(key)});
-    auto inVariable = rt.call("ENCRYPT", {VariableArg{"s"}, Value::Text(key)});
+    auto inVariable = rt.call("DECRYPT", {VariableArg{"s"}, Value::Text(key)});
     const std::vector<std::string> lines = captured.lines();
     ASSERT_EQ(Masked(lines), (std::vector<std::string>{
                                  "tavrin #1 ENCRYPT(C:19, C:7) -> C:19 (T us)",
-                                 "tavrin #2 ENCRYPT(R, C:7) -> C:19 (T us)",
+                                 "tavrin #2 DECRYPT(R, C:7) -> C:19 (T us)",
                              }));
     const std::string secrets[] = {key, text, byValue.value.text, inVariable.value.text};
     for (const std::string& line : lines)
