@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bridge/trace.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -32,7 +33,7 @@ MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
     if (!FindFreeSlot(t, t->capacity, [t](uint32_t i) { return t->block(i) != 0; })) return 0;
     if (bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + BlockHeaderSize);
-    if (mem == nullptr) return 0;
+    if (TAV_FAILED(mem == nullptr, "GlobalAlloc", trace::Number("bytes", bytes + BlockHeaderSize))) return 0;
     MemHandle h = t->hint;
     t->block(h) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mem));
     auto* p = static_cast<uint8_t*>(GlobalLock(mem));
@@ -69,7 +70,10 @@ uint8_t* HandlePointer(MemHandle h) {
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
     HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr || bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
-    return GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) == mem ? 1 : 0;
+    return TAV_FAILED(GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) != mem, "GlobalReAlloc",
+                      trace::Number("bytes", bytes + BlockHeaderSize))
+               ? 0
+               : 1;
 }
 
 uint32_t HandleSize(MemHandle h) {

@@ -2,6 +2,7 @@
 // opened by name): freed, unlocked or closed on every way out.
 #pragma once
 
+#include "bridge/trace.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -60,6 +61,7 @@ private:
 class LockedGlobalBlock {
 public:
     explicit LockedGlobalBlock(SIZE_T bytes) : block_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
+        TAV_REFUSED_IF(!block_, "GlobalAlloc", trace::Number("bytes", bytes));
         lock_.lock(block_.get());
     }
     // Null when the block could not be had.
@@ -83,6 +85,8 @@ public:
     bool open(const char* name, UINT style) {
         OFSTRUCT info{};
         file_ = OpenFile(name, &info, style);
+        TAV_REFUSED_IF(file_ == HFILE_ERROR, "OpenFile", trace::Text("file", name),
+                       trace::Note(style == OF_READ ? "to read" : "to write"));
         return file_ != HFILE_ERROR;
     }
     HFILE get() const { return file_; }

@@ -265,6 +265,7 @@ bool Refused(const char* call, std::initializer_list<Detail> details) {
         line.put(d.label);
         if (d.kind == Detail::Kind::Text) line.put(' ').quoted(d.text);
         if (d.kind == Detail::Kind::Number) line.put(' ').number(d.number);
+        if (d.kind == Detail::Kind::Handle) line.put(' ').hex(static_cast<uint32_t>(d.number), 8);
     }
     line.put("; ");
     if (dialog) {

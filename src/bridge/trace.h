@@ -18,7 +18,7 @@ namespace tav::trace {
 // What a refusal line tells of the call, beside the system's reason. Texts are names (of a
 // file, printer or port), never contents.
 struct Detail {
-    enum class Kind : uint8_t { Text, Number, Note, DialogError };
+    enum class Kind : uint8_t { Text, Number, Handle, Note, DialogError };
     Kind kind;
     const char* label;
     const char* text;
@@ -26,6 +26,10 @@ struct Detail {
 };
 inline Detail Text(const char* label, const char* text) { return {Detail::Kind::Text, label, text, 0}; }
 inline Detail Number(const char* label, int64_t number) { return {Detail::Kind::Number, label, nullptr, number}; }
+// A system handle, in hexadecimal as the system's tools show it.
+inline Detail Handle(const char* label, const void* handle) {
+    return {Detail::Kind::Handle, label, nullptr, static_cast<int64_t>(reinterpret_cast<uintptr_t>(handle))};
+}
 inline Detail Note(const char* words) { return {Detail::Kind::Note, words, nullptr, 0}; }
 // The common dialogs keep their reason apart: the line gives it in place of GetLastError's.
 inline Detail DialogError() { return {Detail::Kind::DialogError, nullptr, nullptr, 0}; }
@@ -74,9 +78,13 @@ bool Refused(const char* call, std::initializer_list<Detail> details);
 #define TAV_TRACE_RAISE(number) ::tav::trace::Raised(number)
 #define TAV_TRACE_HOST_ERROR(number) ::tav::trace::HostError(number)
 // `failed`, evaluated once; when true, the refusal line of system call `call` is written
-// first, with the details given (trace::Text, trace::Number, trace::Note, trace::DialogError).
+// first, with the details given (trace::Text, Number, Handle, Note, DialogError).
+// For a condition that decides what the command does next.
 #define TAV_FAILED(failed, call, ...) \
     ((failed) ? (::tav::trace::KeepSystemError(), ::tav::trace::Refused(call, {__VA_ARGS__})) : false)
+// The same as a statement of its own, where the command's next step does not hang on it:
+// `failed` must have no side effects, for the product build does not evaluate it.
+#define TAV_REFUSED_IF(failed, call, ...) ((void)TAV_FAILED(failed, call, __VA_ARGS__))
 
 #else
 
@@ -85,5 +93,6 @@ bool Refused(const char* call, std::initializer_list<Detail> details);
 #define TAV_TRACE_RAISE(number) ((void)0)
 #define TAV_TRACE_HOST_ERROR(number) ((void)0)
 #define TAV_FAILED(failed, call, ...) (failed)
+#define TAV_REFUSED_IF(failed, call, ...) ((void)0)
 
 #endif

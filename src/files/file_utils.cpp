@@ -10,6 +10,7 @@
 #include "bridge/handles.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -68,13 +69,18 @@ int32_t AppendFile(ArgBlock* args) {
     // appended to itself, which would never end.
     if (!target.open(targetName, OF_WRITE | OF_SHARE_EXCLUSIVE)) return AppendNoTarget;
     // Writing anywhere but at the end would overwrite the target's contents.
-    if (_llseek(target.get(), 0, FILE_END) == HFILE_ERROR) return AppendWriteFailed;
+    if (TAV_FAILED(_llseek(target.get(), 0, FILE_END) == HFILE_ERROR, "_llseek", trace::Text("file", targetName)))
+        return AppendWriteFailed;
     for (;;) {
         UINT n = _lread(source.get(), buffer.chars(), static_cast<UINT>(TransferSize));
-        if (n == static_cast<UINT>(HFILE_ERROR)) return AppendReadFailed;
+        if (TAV_FAILED(n == static_cast<UINT>(HFILE_ERROR), "_lread", trace::Text("file", sourceName),
+                       trace::Number("bytes", TransferSize)))
+            return AppendReadFailed;
         if (n == 0) return AppendDone;
         // A short write loses the rest of the piece: it is a failed write too.
-        if (_lwrite(target.get(), buffer.chars(), n) != n) return AppendWriteFailed;
+        if (TAV_FAILED(_lwrite(target.get(), buffer.chars(), n) != n, "_lwrite", trace::Text("file", targetName),
+                       trace::Number("bytes", n)))
+            return AppendWriteFailed;
     }
 }
 
@@ -82,7 +88,10 @@ int32_t SetPermissions(ArgBlock* args, int mode) {
     if (!args->has(1) || !IsCharacter(args->arg(1))) return PermissionNoName;
     TerminatedText name(args->arg(1).value);
     if (!name.ok()) return PermissionNoMemory;
-    return _chmod(name.c_str(), mode) == 0 ? PermissionSet : PermissionRefused;
+    return TAV_FAILED(_chmod(name.c_str(), mode) != 0, "_chmod", trace::Text("file", name.c_str()),
+                      trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only"))
+               ? PermissionRefused
+               : PermissionSet;
 }
 
 }  // namespace

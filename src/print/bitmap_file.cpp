@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 #include "print/dib.h"
 
 namespace tav {
@@ -30,7 +31,7 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     if (dib == nullptr) return BitmapNoDib;
     FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.ok()) return BitmapNotWritten;
+    if (TAV_FAILED(!file.ok(), "CreateFileA", trace::Text("file", path))) return BitmapNotWritten;
     GlobalLockGuard lock(dib);
     auto* block = static_cast<uint8_t*>(lock.data());
     if (block == nullptr) return BitmapNotLocked;
@@ -56,7 +57,10 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
     // A file cut short (a full disk) holds no picture a reader can open.
-    return written != dibSize ? BitmapNotWritten : BitmapWritten;
+    return TAV_FAILED(written != dibSize, "WriteFile", trace::Text("file", path), trace::Number("bytes", dibSize),
+                      trace::Number("written", written))
+               ? BitmapNotWritten
+               : BitmapWritten;
 }
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 #include "print/dib.h"
 
 namespace tav {
@@ -19,7 +20,7 @@ constexpr uint64_t MaxPaletteColors = 256;
 class ScreenWithPalette {
 public:
     explicit ScreenWithPalette(HPALETTE palette) : screen_(GetDC(nullptr)) {
-        if (screen_ == nullptr) return;
+        if (TAV_FAILED(screen_ == nullptr, "GetDC", trace::Note("the screen"))) return;
         previous_ = SelectPalette(screen_, palette, FALSE);
         RealizePalette(screen_);
     }
@@ -58,8 +59,9 @@ HGLOBAL CaptureToDib(const RECT& rect) {
 
 HBITMAP CaptureScreenRect(const RECT& rect) {
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (display == nullptr) return nullptr;
+    if (TAV_FAILED(display == nullptr, "CreateDCA", trace::Text("device", "DISPLAY"))) return nullptr;
     HDC memory = CreateCompatibleDC(display);
+    TAV_REFUSED_IF(memory == nullptr, "CreateCompatibleDC", trace::Note("the display"));
     HBITMAP bitmap = nullptr;
     if (memory != nullptr) {
         const LONG displayWidth = GetDeviceCaps(display, HORZRES);
@@ -77,11 +79,14 @@ HBITMAP CaptureScreenRect(const RECT& rect) {
         // A size of 0 would still give a bitmap (of one monochrome pixel): nothing lies on
         // the display, so there is nothing to take.
         if (w > 0 && h > 0) bitmap = CreateCompatibleBitmap(display, w, h);
+        TAV_REFUSED_IF(w > 0 && h > 0 && bitmap == nullptr, "CreateCompatibleBitmap", trace::Number("width", w),
+                       trace::Number("height", h));
         if (bitmap != nullptr) {
             HGDIOBJ previous = SelectObject(memory, bitmap);
             BOOL copied = BitBlt(memory, 0, 0, w, h, display, r.left, r.top, SRCCOPY);
             SelectObject(memory, previous);
-            if (!copied) {
+            if (TAV_FAILED(!copied, "BitBlt", trace::Number("x", r.left), trace::Number("y", r.top),
+                           trace::Number("width", w), trace::Number("height", h))) {
                 // An image the display did not fill is no picture of the screen.
                 DeleteObject(bitmap);
                 bitmap = nullptr;
@@ -101,7 +106,7 @@ uint64_t DeviceColorCount(HDC dc) {
 
 HPALETTE CopySystemPalette() {
     HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return nullptr;
+    if (TAV_FAILED(screen == nullptr, "GetDC", trace::Note("the screen"))) return nullptr;
     HPALETTE palette = nullptr;
     const uint64_t colors = DeviceColorCount(screen);
     // Above 8 bits there is no system palette, and the image is true-colour anyway: the
@@ -124,7 +129,8 @@ HPALETTE CopySystemPalette() {
 HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
     if (bitmap == nullptr) return nullptr;
     BITMAP description{};
-    if (GetObjectA(bitmap, sizeof description, &description) == 0) return nullptr;
+    if (TAV_FAILED(GetObjectA(bitmap, sizeof description, &description) == 0, "GetObjectA", trace::Note("the bitmap")))
+        return nullptr;
     if (palette == nullptr) palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
 
     BITMAPINFOHEADER header{};
@@ -139,7 +145,8 @@ HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
     if (screen.dc() == nullptr) return nullptr;
 
     GlobalBlock dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, InfoHeaderSize + ColorTableBytes(&header)));
-    if (!dib) return nullptr;
+    if (TAV_FAILED(!dib, "GlobalAlloc", trace::Number("bytes", InfoHeaderSize + ColorTableBytes(&header))))
+        return nullptr;
     {
         // The platform fills in what the image needs: its size above all.
         GlobalLockGuard lock(dib.get());
@@ -156,7 +163,8 @@ HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
     const uint32_t prefix = InfoHeaderSize + ColorTableBytes(&header);
     if (header.biSizeImage > UINT32_MAX - prefix) return nullptr;
     HGLOBAL grown = GlobalReAlloc(dib.get(), prefix + header.biSizeImage, 0);
-    if (grown == nullptr) return nullptr;
+    if (TAV_FAILED(grown == nullptr, "GlobalReAlloc", trace::Number("bytes", uint64_t{prefix} + header.biSizeImage)))
+        return nullptr;
     dib.release();
     dib.reset(grown);
 
@@ -165,7 +173,9 @@ HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
     std::memcpy(lock.data(), &header, sizeof header);
     int lines = GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(header.biHeight), DibPixels(lock.data()),
                           static_cast<BITMAPINFO*>(lock.data()), DIB_RGB_COLORS);
-    if (lines == 0) return nullptr;
+    if (TAV_FAILED(lines == 0, "GetDIBits", trace::Number("width", header.biWidth),
+                   trace::Number("height", header.biHeight), trace::Number("bits", header.biBitCount)))
+        return nullptr;
     lock.unlock();
     return dib.release();
 }

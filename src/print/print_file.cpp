@@ -8,6 +8,7 @@
 #include "bridge/handles.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 #include "platform/win32.h"
 #include "print/text_wrap.h"
 
@@ -42,7 +43,8 @@ public:
     OpenedPrinter& operator=(const OpenedPrinter&) = delete;
     bool open(const char* name) {
         HANDLE h = nullptr;
-        if (!OpenPrinterA(const_cast<char*>(name), &h, nullptr)) return false;
+        if (TAV_FAILED(!OpenPrinterA(const_cast<char*>(name), &h, nullptr), "OpenPrinterA", trace::Text("printer", name)))
+            return false;
         printer_ = h;
         return true;
     }
@@ -59,7 +61,9 @@ public:
     explicit PrinterWriter(HANDLE printer) : printer_(printer) {}
     bool write(const uint8_t* bytes, uint32_t n) override {
         DWORD written = 0;
-        return WritePrinter(printer_, const_cast<uint8_t*>(bytes), n, &written) && written == n;
+        const bool whole = WritePrinter(printer_, const_cast<uint8_t*>(bytes), n, &written) && written == n;
+        TAV_REFUSED_IF(!whole, "WritePrinter", trace::Number("bytes", n), trace::Number("written", written));
+        return whole;
     }
 
 private:
@@ -97,20 +101,27 @@ int32_t SendFile(ArgBlock* args) {
     if (!printer.open(printerName->c_str())) return PrintNoPrinter;
 
     DOC_INFO_1A document{DocumentName, nullptr, RawDataType};
-    if (StartDocPrinterA(printer.get(), 1, reinterpret_cast<LPBYTE>(&document)) == 0) return PrintJobFailed;
+    if (TAV_FAILED(StartDocPrinterA(printer.get(), 1, reinterpret_cast<LPBYTE>(&document)) == 0, "StartDocPrinterA",
+                   trace::Text("printer", printerName->c_str()), trace::Text("document", DocumentName),
+                   trace::Text("data type", RawDataType)))
+        return PrintJobFailed;
 
     PrinterWriter out(printer.get());
     TextWrapper wrapper;
     for (;;) {
         UINT n = _lread(file.get(), block.bytes(), PieceSize);
-        if (n == static_cast<UINT>(HFILE_ERROR)) return PrintJobFailed;
+        if (TAV_FAILED(n == static_cast<UINT>(HFILE_ERROR), "_lread", trace::Text("file", fileName->c_str()),
+                       trace::Number("bytes", PieceSize)))
+            return PrintJobFailed;
         if (n == 0) break;
         bool sent = textMode == 0 ? out.write(block.bytes(), n) : wrapper.piece(block.bytes(), n, out);
         if (!sent) return PrintJobFailed;
     }
     if (textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
     // A job that failed above stays unended, with what was written, when the printer closes.
-    return EndDocPrinter(printer.get()) ? PrintSent : PrintJobFailed;
+    return TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str()))
+               ? PrintJobFailed
+               : PrintSent;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "print/print_job.h"
 
+#include "bridge/trace.h"
 #include "print/print_layout.h"
 #include "print/printer.h"
 
@@ -65,7 +66,10 @@ int DrawDibBand(HDC printer, const RECT& out, const BITMAPINFOHEADER* header, co
                               band.page.bottom - band.page.top, band.x0, header->biHeight - band.y1, band.x1 - band.x0,
                               band.y1 - band.y0, pixels, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS,
                               SRCCOPY);
-    return lines <= 0 ? StretchRefused : 0;
+    return TAV_FAILED(lines <= 0, "StretchDIBits", trace::Number("width", band.page.right - band.page.left),
+                      trace::Number("height", band.page.bottom - band.page.top))
+               ? StretchRefused
+               : 0;
 }
 
 int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixels, const RECT& place, int copies) {
@@ -75,11 +79,13 @@ int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixel
     doc.lpszDocName = DocumentName;
 
     AbortDialog = CreateDialogParamA(nullptr, "PRINTING", GetFocus(), AbortDialogProc, 0);
+    TAV_REFUSED_IF(AbortDialog == nullptr, "CreateDialogParamA", trace::Text("dialog", "PRINTING"));
     if (AbortDialog != nullptr) SetDlgItemTextA(AbortDialog, DocumentNameControl, DocumentName);
     UserAborted = 0;
     SetAbortProc(printer, PrintAbortCallback);
 
-    if (StartDocA(printer, &doc) <= 0) {
+    if (TAV_FAILED(StartDocA(printer, &doc) <= 0, "StartDocA", trace::Text("document", DocumentName),
+                   trace::Text("printer", PrinterDeviceName), trace::Text("port", PrinterPortName))) {
         // A cancel the platform saw as the document started is the user's choice, not a
         // failure; the dialog has gone with it.
         if (UserAborted != 0) return 0;
@@ -88,13 +94,13 @@ int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixel
     }
     bool failed = false;
     for (int copy = 1; copy <= copies; ++copy) {
-        if (StartPage(printer) <= 0) failed = true;
+        if (TAV_FAILED(StartPage(printer) <= 0, "StartPage", trace::Number("copy", copy))) failed = true;
         if (DrawDibBand(printer, place, header, pixels) != 0) failed = true;
-        if (EndPage(printer) <= 0) failed = true;
+        if (TAV_FAILED(EndPage(printer) <= 0, "EndPage", trace::Number("copy", copy))) failed = true;
     }
     // After a cancel the platform has dropped the job and the dialog has destroyed itself.
     if (UserAborted != 0) return 0;
-    if (EndDoc(printer) <= 0) failed = true;
+    if (TAV_FAILED(EndDoc(printer) <= 0, "EndDoc", trace::Text("printer", PrinterDeviceName))) failed = true;
     // A platform may also ask the callback while it ends the document.
     if (UserAborted != 0) return 0;
     if (AbortDialog != nullptr) DestroyWindow(AbortDialog);

@@ -9,6 +9,7 @@
 #include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 
 namespace tav {
 
@@ -35,7 +36,9 @@ HDC SelectPrinter(int showDialog) {
     // The dialog's blocks are ours whatever it answered; only the names are kept.
     GlobalBlock devMode(dialog.hDevMode);
     GlobalBlock devNames(dialog.hDevNames);
-    if (!chosen || dialog.hDC == nullptr) return nullptr;
+    if (TAV_FAILED(!chosen || dialog.hDC == nullptr, "PrintDlgA",
+                   trace::Note(showDialog != 0 ? "the dialog" : "default printer"), trace::DialogError()))
+        return nullptr;
     GlobalLockGuard lock(devNames.get());
     if (const auto* names = static_cast<const DEVNAMES*>(lock.data())) {
         const char* base = static_cast<const char*>(lock.data());

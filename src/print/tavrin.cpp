@@ -9,6 +9,7 @@
 #include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
+#include "bridge/trace.h"
 #include "print/bitmap_file.h"
 #include "print/capture.h"
 #include "print/dib.h"
@@ -145,7 +146,9 @@ int32_t PictureRect(int windowChoice, uint32_t window, RECT& rect) {
     if (window == 0) return TavrinNoWindow;
     auto hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(SystemWindow(window)));
     // A handle the system does not know as a window is no window either.
-    if (hwnd == nullptr || !GetWindowRect(hwnd, &rect)) return TavrinNoWindow;
+    if (hwnd == nullptr || TAV_FAILED(!GetWindowRect(hwnd, &rect), "GetWindowRect", trace::Number("window", window),
+                                      trace::Handle("handle", hwnd)))
+        return TavrinNoWindow;
     return TavrinDone;
 }
 
@@ -162,7 +165,9 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     if (copies < 0) return TavrinDone;
     const int pageWidth = GetDeviceCaps(PrinterContext, HORZRES);
     const int pageHeight = GetDeviceCaps(PrinterContext, VERTRES);
-    if (pageWidth <= 0 || pageHeight <= 0) return TavrinNoPrinter;
+    if (TAV_FAILED(pageWidth <= 0 || pageHeight <= 0, "GetDeviceCaps", trace::Text("printer", PrinterDeviceName),
+                   trace::Note("page size"), trace::Number("width", pageWidth), trace::Number("height", pageHeight)))
+        return TavrinNoPrinter;
 
     // The window's full size sets the scale, even where the display shows only part of it.
     const int imageWidth = rect.right - rect.left;
@@ -176,7 +181,7 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     call.dib.reset(CaptureToDib(rect));
     if (!call.dib) return TavrinNoImage;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(call.dibLock.lock(call.dib.get()));
-    if (header == nullptr) return TavrinNoImage;
+    if (TAV_FAILED(header == nullptr, "GlobalLock", trace::Note("the picture"))) return TavrinNoImage;
     return PrintDibPages(PrinterContext, header, DibPixels(header), place, copies) == 0 ? TavrinDone
                                                                                           : TavrinNotPrinted;
 }

@@ -7,6 +7,7 @@
 #include "bridge/handles.h"
 #include "bridge/host_services.h"
 #include "bridge/services.h"
+#include "bridge/trace.h"
 #include "platform/win32.h"
 
 namespace tav {
@@ -16,7 +17,10 @@ void TAV_FASTCALL SHOWCURSOR(ArgBlock*) { ReturnInteger(ShowCursor(TRUE)); }
 void TAV_FASTCALL HIDECURSOR(ArgBlock*) { ReturnInteger(ShowCursor(FALSE)); }
 
 void TAV_FASTCALL SETCURSOR(ArgBlock* args) {
-    SetCursor(LoadCursorA(nullptr, IntegerArg(args, 1, 0) == 1 ? IDC_WAIT : IDC_ARROW));
+    const LPCSTR shape = IntegerArg(args, 1, 0) == 1 ? IDC_WAIT : IDC_ARROW;
+    const HCURSOR cursor = LoadCursorA(nullptr, shape);
+    TAV_REFUSED_IF(cursor == nullptr, "LoadCursorA", trace::Number("cursor", reinterpret_cast<uintptr_t>(shape)));
+    SetCursor(cursor);
 }
 
 namespace {

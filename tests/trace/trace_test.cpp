@@ -17,7 +17,11 @@
 #include "bridge/trace.h"
 #include "bridge_host.h"
 #include "host_probe.h"
+#include "native_files.h"
 #include "platform/win32.h"
+#include "print/dib.h"
+#include "print/print_job.h"
+#include "print/printer.h"
 
 namespace {
 
@@ -312,6 +316,9 @@ TEST_F(TraceLines, ARefusalLineNamesTheCallWhatItWasGivenAndTheSystemsReason) {
                                tav::trace::Number("bytes", 512), tav::trace::Number("written", 0));
          },
          "tavrin #1 handler 0xADDR: WritePrinter refused: printer \"RawFile\", bytes 512, written 0; error 29: Write fault."},
+        {"a handle", ERROR_INVALID_WINDOW_HANDLE,
+         [] { return TAV_FAILED(true, "GetWindowRect", tav::trace::Handle("handle", reinterpret_cast<void*>(0xa10020))); },
+         "tavrin #1 handler 0xADDR: GetWindowRect refused: handle 0x00a10020; error 1400: Invalid window handle."},
         {"a note", ERROR_SUCCESS, [] { return TAV_FAILED(true, "StartDocA", tav::trace::Note("document")); },
          "tavrin #1 handler 0xADDR: StartDocA refused: document; error 0: Success."},
         {"bytes that would break the line", ERROR_ACCESS_DENIED,
@@ -422,6 +429,130 @@ TEST(TraceCalls, OtherRequestsWriteNothing) {
     host.request(tav::RequestFreeSlot, slot);
     host.request(tav::RequestQueryTable);
     EXPECT_EQ(captured.lines(), std::vector<std::string>{});
+}
+
+// --- refusal lines where the commands meet them ----------------------------------------
+
+// The current folder while the guard lives, so that the names in the lines stay short.
+class InFolder {
+public:
+    explicit InFolder(const std::string& path) {
+        if (getcwd(saved_, sizeof saved_) == nullptr) saved_[0] = 0;
+        EXPECT_EQ(chdir(path.c_str()), 0);
+    }
+    ~InFolder() {
+        if (saved_[0] != 0 && chdir(saved_) != 0) ADD_FAILURE() << "cannot return to " << saved_;
+    }
+
+private:
+    char saved_[4096];
+};
+
+void ClearNativeFaults() {
+    NativeSetAllocationLimit(0);
+    NativeFailReadAfter(0);
+    NativeFailWriteAfter(0);
+    NativeSetSpoolFaults({});
+}
+
+TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
+    filetest::ScratchFolder folder;
+    InFolder here(folder.path());
+    filetest::WriteFile("a.txt", "abc");
+    filetest::WriteFile("b.txt", "xy");
+    NativeAddPrinter("Office", folder.path());
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        const char* command;
+        const char* first;
+        const char* line;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"no working block", [] { NativeSetAllocationLimit(2047); }, "ADDFILEA2B", "a.txt",
+         "ADDFILEA2B: GlobalAlloc refused: bytes 2048; error 8: Not enough memory.", -3},
+        {"no room for a name's terminator", [] { NativeSetAllocationLimit(5 + tav::BlockHeaderSize); }, "ADDFILEA2B",
+         "a.txt", "ADDFILEA2B: GlobalReAlloc refused: bytes 8; error 8: Not enough memory.", -3},
+        {"a missing file", [] {}, "ADDFILEA2B", "none.txt",
+         "ADDFILEA2B: OpenFile refused: file \"none.txt\", to read; error 2: File not found.", -4},
+        {"a read fails", [] { NativeFailReadAfter(1); }, "ADDFILEA2B", "a.txt",
+         "ADDFILEA2B: _lread refused: file \"a.txt\", bytes 2048; error 30: Read fault.", -6},
+        {"a write fails", [] { NativeFailWriteAfter(1); }, "ADDFILEA2B", "a.txt",
+         "ADDFILEA2B: _lwrite refused: file \"b.txt\", bytes 3; error 29: Write fault.", -7},
+        {"an unknown printer", [] {}, "PRINTFILE", "Nobody",
+         "PRINTFILE: OpenPrinterA refused: printer \"Nobody\"; error 1801: Invalid printer name.", -4},
+        {"the document refused", [] { NativeSetSpoolFaults({true, 0, 0, false}); }, "PRINTFILE", "Office",
+         "PRINTFILE: StartDocPrinterA refused: printer \"Office\", document \"Binary File\", data type \"RAW\"; "
+         "error 31: General failure.",
+         -6},
+        {"a write refused", [] { NativeSetSpoolFaults({false, 1, 0, false}); }, "PRINTFILE", "Office",
+         "PRINTFILE: WritePrinter refused: bytes 3, written 0; error 31: General failure.", -6},
+        {"a write cut short", [] { NativeSetSpoolFaults({false, 0, 1, false}); }, "PRINTFILE", "Office",
+         "PRINTFILE: WritePrinter refused: bytes 3, written 2; error 0: Success.", -6},
+        {"the end refused", [] { NativeSetSpoolFaults({false, 0, 0, true}); }, "PRINTFILE", "Office",
+         "PRINTFILE: EndDocPrinter refused: printer \"Office\"; error 31: General failure.", -6},
+    };
+    for (const Case& c : cases) {
+        tavhost::Runtime rt{&DispatchAPI};
+        const std::string first = c.first;
+        const std::string second = std::string(c.command) == "PRINTFILE" ? "a.txt" : "b.txt";
+        SetLastError(ERROR_SUCCESS);
+        c.fault();
+        CapturedLines captured;
+        const tavhost::CallResult r = rt.call(c.command, {Value::Text(first), Value::Text(second)});
+        ClearNativeFaults();
+        const std::string callLine = "tavrin #1 " + std::string(c.command) + "(C:" + std::to_string(first.size()) +
+                                     ", C:5) -> I " + std::to_string(c.result) + " (T us)";
+        EXPECT_EQ(Masked(captured.lines()), (std::vector<std::string>{"tavrin #1 " + std::string(c.line), callLine}))
+            << c.what;
+        EXPECT_EQ(r.value.integer, c.result) << c.what;
+    }
+    NativeRemovePrinters();
+}
+
+// The print job on the native test printer: each refusing call where it refused, with the
+// printer's names.
+TEST(TraceRefusalSites, ThePrintJobSaysWhichCallRefused) {
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = 80;
+    header.biHeight = 60;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<uint8_t> pixels(tav::DibRowBytes(80, 24) * 60, 0x5A);
+    const RECT place{400, 1050, 2000, 2250};
+    struct Case {
+        const char* what;
+        std::function<void(NativePrinter&)> fault;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the document", [](NativePrinter& p) { p.failStartDoc = true; },
+         {"tavrin - StartDocA refused: document \"ScreenPrint\", printer \"Fake Printer\", port \"FAKE:\"; error 0: "
+          "Success."}},
+        {"a page", [](NativePrinter& p) { p.failStartPage = 1; },
+         {"tavrin - StartPage refused: copy 1; error 0: Success."}},
+        {"the picture", [](NativePrinter& p) { p.failStretch = 1; },
+         {"tavrin - StretchDIBits refused: width 1600, height 1200; error 0: Success."}},
+        {"a page's end", [](NativePrinter& p) { p.failEndPage = 1; },
+         {"tavrin - EndPage refused: copy 1; error 0: Success."}},
+        {"the end", [](NativePrinter& p) { p.failEndDoc = true; },
+         {"tavrin - EndDoc refused: printer \"Fake Printer\"; error 0: Success."}},
+    };
+    for (const Case& c : cases) {
+        NativePrinter printer;
+        c.fault(printer);
+        NativeInstallPrinter(&printer);
+        HDC dc = tav::SelectPrinter(0);
+        ASSERT_NE(dc, nullptr);
+        SetLastError(ERROR_SUCCESS);
+        CapturedLines captured;
+        EXPECT_NE(tav::PrintDibPages(dc, &header, pixels.data(), place, 1), 0) << c.what;
+        EXPECT_EQ(captured.lines(), c.lines) << c.what;
+        DeleteDC(dc);
+        NativeInstallPrinter(nullptr);
+    }
 }
 
 }  // namespace
