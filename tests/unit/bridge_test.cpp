@@ -243,6 +243,20 @@ TEST(Handles, ResizeFailureKeepsTheBlock) {
     EXPECT_EQ(host.handles()->hint, 1) << "the failed allocation left its slot free";
 }
 
+TEST(Handles, SizesThatWrapWithTheHeaderAreRefused) {
+    BridgeHost host;
+    host.attach();
+    MemHandle h = AllocHandle(4);
+    for (uint32_t bytes : {0xFFFFFFFFu, 0xFFFFFFFEu}) {
+        EXPECT_EQ(AllocHandle(bytes), 0u) << bytes;
+        EXPECT_EQ(host.request(RequestAllocBlock, bytes, 1), 0u) << bytes << " through request 2";
+        EXPECT_EQ(ResizeHandle(h, bytes), 0) << bytes;
+    }
+    EXPECT_EQ(HandleSize(h), 4u);
+    EXPECT_EQ(host.handles()->block(2), 0u) << "no slot was taken";
+    FreeHandle(h);
+}
+
 TEST(Handles, MemoryAvailable) {
     BridgeHost host(3);
     host.attach();
@@ -313,6 +327,29 @@ TEST(Services, RaiseCodesUnwindOthersAnswer) {
         EXPECT_EQ(host.services[0].code, ServiceGetCurrentWindow);
         EXPECT_EQ(host.services[0].status, 0);
         EXPECT_EQ(UnwindTarget, nullptr) << "every request gives the unwind target back";
+    }
+}
+
+// A host may leave the raise code as it found it or put another there; either way the
+// command that raised goes no further.
+TEST(Services, ARaisedErrorEndsTheCommandWhateverCodeTheHostLeaves) {
+    for (int32_t codeLeft : {int32_t{ServiceRaiseError}, int32_t{ServiceRaiseErrorAlt}, 0, 82, int32_t{ServiceReturnValue}}) {
+        BridgeHost host;
+        host.attach();
+        host.onService = [&](ServiceCall& s) {
+            if (s.code == ServiceLoadReference) s.param0 = static_cast<uint32_t>(-5);  // the variable cannot be read
+            if (s.code == ServiceRaiseError) s.code = codeLeft;
+        };
+        host.args()->count = 1;
+        host.args()->arg(1).ref.type = 'R';
+        host.args()->arg(1).ref.where = 0;
+        // TOKENCOUNT raises, then would hand back its count.
+        host.request(RequestCallHandler, 0, 0, reinterpret_cast<void*>(&TOKENCOUNT));
+        std::vector<int32_t> codes;
+        for (const ServiceCall& s : host.services) codes.push_back(s.code);
+        EXPECT_EQ(codes, (std::vector<int32_t>{ServiceLoadReference, ServiceRaiseError})) << "code " << codeLeft;
+        EXPECT_EQ(host.services.back().param0, 5u) << "code " << codeLeft;
+        EXPECT_EQ(UnwindTarget, nullptr) << "code " << codeLeft;
     }
 }
 

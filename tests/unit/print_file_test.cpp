@@ -175,6 +175,14 @@ TEST_F(PrintFile, JobFailuresLeaveTheDocumentUnended) {
     NativeSetSpoolFaults({false, 2, 0, false});
     EXPECT_EQ(Print("Office", text, 1), -6);
     EXPECT_EQ(ReadFile(Unfinished()), "abc");
+
+    // Each line that ends in a line feed is a write too.
+    const std::string lines = Sample("ab\ncd\nef");
+    for (int refused : {1, 2}) {
+        NativeSetSpoolFaults({false, refused, 0, false});
+        EXPECT_EQ(Print("Office", lines, 1), -6) << "write " << refused;
+        EXPECT_EQ(ReadFile(Unfinished()), std::string("ab\ncd\n").substr(0, 3 * (refused - 1))) << "write " << refused;
+    }
 }
 
 }  // namespace
