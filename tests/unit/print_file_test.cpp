@@ -128,6 +128,21 @@ TEST_F(PrintFile, ArgumentsAndOpeningsInTheirOrder) {
     }
 }
 
+// OpenFile alone would print a file of that name from the system folders (the stand-in's
+// search folder here).
+TEST_F(PrintFile, ARelativeNameIsPrintedFromTheCurrentFolderOnly) {
+    ScratchFolder system;
+    WriteFile(system.file("probe.txt"), "system");
+    SearchedFolder searched(system.path());
+    ScratchFolder work;
+    InFolder here(work.path());
+    EXPECT_EQ(Print("Office", "probe.txt"), -5);
+    EXPECT_FALSE(Exists(Document()));
+    WriteFile("probe.txt", "here");
+    EXPECT_EQ(Print("Office", "probe.txt"), 0);
+    EXPECT_EQ(ReadFile(Document()), "here");
+}
+
 TEST_F(PrintFile, MemoryFailures) {
     const std::string file = Sample("abc");
     // The host's own block for the name fits; growing it by the terminator does not.

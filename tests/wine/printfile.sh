@@ -75,4 +75,14 @@ result=$(run '? PRINTFILE("NoSuchPrinter", "abc.in")' '? PRINTFILE("NoSuchPrinte
              '? PRINTFILE("RawFile", "missing.in")' '? PRINTFILE("RawFile", ".")')
 expected=$(printf '%s\n' -4 -5 -5 -5)
 [ "$result" = "$expected" ] || { echo "refusals: got"; echo "$result"; ok=1; }
+
+# A relative name means the current folder only: OpenFile alone would find a file of that
+# name in the Windows folder (or beside tavhost.exe) and print it.
+win=$WINEPREFIX/drive_c/windows
+trap 'rm -f "$win/tavprint.txt"' EXIT
+printf 'windows' >"$win/tavprint.txt"
+result=$(run '? PRINTFILE("RawFile", "tavprint.txt")' '? PRINTFILE("RawFile", "tavrin.dll")')
+[ "$result" = "$(printf '%s\n' -5 -5)" ] || { echo "names found outside the current folder: got"; echo "$result"; ok=1; }
+printf 'here' >tavprint.txt
+expect_job "a relative name in the current folder" tavprint.txt 0 tavprint.txt
 exit $ok
