@@ -214,14 +214,18 @@ TEST_F(AppendArguments, ATargetThatCannotGrowRaises182) {
 }
 
 // A host may hand over an empty text without a block; the value then gets one, and
-// without one to be had the command raises 182 and stores nothing.
+// without one to be had the command raises 182 and stores nothing. A length that the
+// addition would carry past 4 GB is refused the same way before any block is sized.
 TEST(AppendToAnEmptyValue, WithoutABlock) {
     const struct {
         const char* label;
+        uint32_t loadedLength;
         SIZE_T allocationLimit;
         std::string stored;
         uint32_t error;
-    } cases[] = {{"a block for it", 0, "de\r\n", 0}, {"no block to be had", 3, "(nothing)", 182}};
+    } cases[] = {{"a block for it", 0, 0, "de\r\n", 0},
+                 {"no block to be had", 0, 3, "(nothing)", 182},
+                 {"a length past 4 GB", 0xFFFFFFFEu, 0, "(nothing)", 182}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         BridgeHost host;
@@ -232,6 +236,7 @@ TEST(AppendToAnEmptyValue, WithoutABlock) {
             if (s.code == tav::ServiceLoadReference) {
                 tav::HostValue v = tav::ZeroValue();
                 v.type = 'C';
+                v.length = c.loadedLength;
                 std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(s.param1)), &v, sizeof v);
                 s.param0 = 0;
             } else if (s.code == tav::ServiceStoreReference) {

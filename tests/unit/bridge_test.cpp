@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "bridge/commands.h"
@@ -108,6 +109,17 @@ TEST(Requests, CallWithBlockKeepsParam0WhenTheFunctionRaises) {
     ASSERT_EQ(host.services.size(), 1u);
     EXPECT_EQ(host.services[0].code, ServiceRaiseError);
     EXPECT_EQ(host.services[0].param0, 5u);
+}
+
+void TAV_FASTCALL ThrowsSomethingElse(ArgBlock*) { throw std::runtime_error("not a host error"); }
+
+TEST(Requests, NoExceptionLeavesDispatchApi) {
+    BridgeHost host;
+    host.attach();
+    host.call()->param0 = 1234;
+    EXPECT_EQ(host.request(RequestCallHandler, 1234, 0, reinterpret_cast<void*>(&ThrowsSomethingElse)), 1234u);
+    EXPECT_EQ(UnwindTarget, nullptr) << "the unwind target is given back";
+    EXPECT_TRUE(host.services.empty());
 }
 
 TEST(Requests, SlotRequests) {
@@ -289,6 +301,10 @@ TEST(Handles, TerminatedTextGrowsTheArgumentsOwnBlock) {
     NativeSetAllocationLimit(4);
     EXPECT_FALSE(TerminatedText(v).ok());
     NativeSetAllocationLimit(0);
+    // A length whose terminator would wrap to 0 must not shrink the block.
+    v.length = 0xFFFFFFFFu;
+    EXPECT_FALSE(TerminatedText(v).ok());
+    EXPECT_EQ(HandleSize(h), 6u);
     FreeHandle(h);
 }
 

@@ -17,6 +17,7 @@ protected:
     ~FileCommands() override {
         NativeFailReadAfter(0);
         NativeFailWriteAfter(0);
+        NativeFailSeekAfter(0);
         NativeSetAllocationLimit(0);
     }
 
@@ -102,6 +103,11 @@ TEST_F(FileCommands, AppendFailuresWhileWorking) {
 
     WriteFile(target, "old");
     NativeFailWriteAfter(1);
+    EXPECT_EQ(Append(source, target), -7);
+    EXPECT_EQ(ReadFile(target), "old");
+
+    // Without the move to its end, the target's head would be overwritten.
+    NativeFailSeekAfter(1);
     EXPECT_EQ(Append(source, target), -7);
     EXPECT_EQ(ReadFile(target), "old");
 }

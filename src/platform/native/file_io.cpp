@@ -31,6 +31,7 @@ std::map<int, OpenEntry>& openFiles() {
 
 int readFault = 0;
 int writeFault = 0;
+int seekFault = 0;
 std::string searchFolder;
 
 bool faultDue(int& counter) {
@@ -122,7 +123,7 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes) {
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (openFiles().count(file) == 0) return HFILE_ERROR;
+    if (openFiles().count(file) == 0 || faultDue(seekFault)) return HFILE_ERROR;
     int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
     off_t at = lseek(file, offset, whence);
     return at < 0 || at > LONG_MAX ? HFILE_ERROR : static_cast<LONG>(at);
@@ -147,4 +148,5 @@ int _chmod(const char* fileName, int mode) {
 void NativeSetSearchFolder(const char* folder) { searchFolder = folder != nullptr ? folder : ""; }
 void NativeFailReadAfter(int nth) { readFault = nth; }
 void NativeFailWriteAfter(int nth) { writeFault = nth; }
+void NativeFailSeekAfter(int nth) { seekFault = nth; }
 int NativeOpenFileCount() { return static_cast<int>(openFiles().size()); }

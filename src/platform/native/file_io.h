@@ -49,9 +49,10 @@ int _chmod(const char* fileName, int mode);
 // Test hook: the folder OpenFile searches after the current one, as Windows searches the
 // system and Windows folders; null: none (at start).
 void NativeSetSearchFolder(const char* folder);
-// Test hooks: the nth _lread or _lwrite from now (1 = the next) fails as a failing disk
-// would; 0 turns the fault off.
+// Test hooks: the nth _lread, _lwrite or _llseek from now (1 = the next) fails as a failing
+// disk would; 0 turns the fault off.
 void NativeFailReadAfter(int nth);
 void NativeFailWriteAfter(int nth);
+void NativeFailSeekAfter(int nth);
 // The number of HFILEs open now, so that a test sees every path close what it opened.
 int NativeOpenFileCount();
