@@ -11,7 +11,7 @@
 #include "bridge/services.h"
 #include "bridge_host.h"
 #include "platform/win32.h"
-#include "text_arg_forms.h"
+#include "text_host.h"
 
 using namespace tavtest;
 using tavhost::Argument;

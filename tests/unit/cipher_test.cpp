@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "checked_call.h"
 #include "files/cipher.h"
 #include "host/runtime.h"
 
@@ -116,11 +117,7 @@ protected:
     CipherCommands() {
         EXPECT_EQ(rt.workAreas().openText(2, "name,empty\nAnna Meier,\n", "people"), "");
     }
-    CallResult Run(const char* command, std::vector<Argument> args) {
-        CallResult r = rt.call(command, args);
-        EXPECT_TRUE(rt.lastHandleReport().clean()) << command;
-        return r;
-    }
+    CallResult Run(const char* command, std::vector<Argument> args) { return tavtest::CallChecked(rt, command, args); }
     tavhost::Runtime rt{&DispatchAPI};
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_call.h"
 #include "host/runtime.h"
 #include "native_files.h"
 
@@ -22,11 +23,10 @@ protected:
     }
 
     int32_t Run(const char* command, std::vector<Argument> args) {
-        CallResult r = rt.call(command, args);
+        CallResult r = tavtest::CallChecked(rt, command, args);
         EXPECT_EQ(r.error, 0);
         EXPECT_EQ(r.value.type, 'I');
         EXPECT_EQ(r.value.width, 10);
-        EXPECT_TRUE(rt.lastHandleReport().clean());
         EXPECT_EQ(NativeOpenFileCount(), 0) << "a file was left open";
         return r.value.integer;
     }

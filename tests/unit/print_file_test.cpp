@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_call.h"
 #include "host/runtime.h"
 #include "native_files.h"
 
@@ -22,11 +23,10 @@ protected:
 
     // PRINTFILE, checked for what it must leave behind on every path.
     int32_t Print(std::vector<Argument> args) {
-        CallResult r = rt.call("PRINTFILE", args);
+        CallResult r = tavtest::CallChecked(rt, "PRINTFILE", args);
         EXPECT_EQ(r.error, 0);
         EXPECT_EQ(r.value.type, 'I');
         EXPECT_EQ(r.value.width, 10);
-        EXPECT_TRUE(rt.lastHandleReport().clean());
         EXPECT_EQ(NativeOpenFileCount(), 0) << "the file was not closed";
         EXPECT_EQ(NativeSpoolState().openPrinters, 0) << "the printer was not closed";
         return r.value.integer;

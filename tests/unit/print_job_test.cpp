@@ -166,14 +166,13 @@ TEST_F(PrintJob, FailingPageOrEndIsReportedAfterEveryCopy) {
     }
 }
 
-TEST_F(PrintJob, BandOutsideTheOutputDrawsNothing) {
+// Which part of the image a band shows is MapDibBand's (print_rules_test); the job draws
+// every page as one band, the whole image.
+TEST_F(PrintJob, APageIsTheWholeImageStretchedOntoThePrintRectangle) {
     NativePrinter printer;
     HDC dc = open(printer);
-    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 100, 100}, &header_, pixels_.data()), 0);
-    EXPECT_EQ(log(), "PrintDlgA flags 0x500\n");
-    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 1200, 1650}, &header_, pixels_.data()), 0);
-    EXPECT_EQ(log(), "PrintDlgA flags 0x500\nStretchDIBits 400,1050 800x600 <- 0,30 40x30 of 80x60\n")
-        << "the band's top rows are the DIB's upper rows, which lie last in the block";
+    EXPECT_EQ(DrawDibBand(dc, place_, &header_, pixels_.data()), 0);
+    EXPECT_EQ(log(), "PrintDlgA flags 0x500\nStretchDIBits 400,1050 1600x1200 <- 0,0 80x60 of 80x60\n");
     DeleteDC(dc);
 }
 

@@ -135,10 +135,9 @@ TEST(PrintLayout, ScaleFollowsResolutionAndEnlargement) {
         {"taller than the page: cut, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
     };
     for (const PageCase& c : cases) {
-        PrintScale s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,
-                                        c.enlargement);
-        EXPECT_EQ(s.x, c.scale) << c.what;
-        EXPECT_EQ(s.y, c.scale) << c.what;
+        const double s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,
+                                          c.enlargement);
+        EXPECT_EQ(s, c.scale) << c.what;
         RECT r = PlaceOnPage(c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight, s);
         EXPECT_EQ(r.left, c.place.left) << c.what;
         EXPECT_EQ(r.top, c.place.top) << c.what;

@@ -1,5 +1,5 @@
 // Native stand-ins: the classic file calls (OpenFile and the _l family) and _chmod.
-// Kept apart from the handle-based file calls in files.h.
+// The handle-based file calls (CreateFileA, WriteFile) are in file_write.h.
 #pragma once
 
 #include "platform/native/types.h"
