@@ -12,3 +12,9 @@ add_test(NAME docs.examples
          COMMAND ${TAV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
                  $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md)
 set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
+
+# `tavhost --version` says the project's version, the one the version resources carry.
+add_test(NAME build.tavhost_version COMMAND $<TARGET_FILE:tavhost> --version)
+string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
+set_tests_properties(build.tavhost_version PROPERTIES
+                     PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")
