@@ -21,6 +21,8 @@ rm -f "$first_raw"
   . "$TAV_ROOT/scripts/wine-env"
   trap 'wl_stop; rm -rf "$WL/prefix"' EXIT
   wl_start >start.log 2>&1 || { cat start.log; fail "the second environment did not start"; }
+  # The new prefix's server started in its folder and stayed up for the programs after it.
+  ! grep -q 'chdir' "$WL/wine.log" || fail "the prefix's server did not start: $(grep chdir "$WL/wine.log")"
   second="$CUPS_SERVER $TAV_RAW_FILE $DISPLAY $WINEPREFIX"
   read -r -a a <<<"$first"; read -r -a b <<<"$second"
   for i in 0 1 2 3; do [ "${a[i]}" != "${b[i]}" ] || fail "both environments use ${a[i]}"; done
