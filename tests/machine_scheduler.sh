@@ -48,6 +48,10 @@ cp -p /etc/cups/cupsd.conf /etc/cups/cups-files.conf "$etc_copy/" || die "no /et
 for f in raw.types raw.convs snmp.conf cups-pdf.conf; do
   [ -f "/etc/cups/$f" ] && cp -p "/etc/cups/$f" "$etc_copy/"
 done
+# The scheduler makes /run/cups as it first starts: where it never ran, a private /run holds it.
+if [ ! -d /run/cups ]; then
+  mount -t tmpfs -o mode=0755 tmpfs /run && mkdir /run/cups || die "cannot make a private /run/cups"
+fi
 for d in /etc/cups /run/cups /var/spool/cups /var/cache/cups /var/log/cups; do
   [ -d "$d" ] || die "$d is missing (is cups installed?)"
   mount -t tmpfs -o mode=0755 tmpfs "$d" || die "cannot mount a private $d"
