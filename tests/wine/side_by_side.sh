@@ -17,7 +17,7 @@ rm -f "$first_raw"
 
 (
   export WL=$TAV_SCRATCH/second
-  # shellcheck source=../../scripts/wine-env
+  # shellcheck source=SCRIPTDIR/../../scripts/wine-env
   . "$TAV_ROOT/scripts/wine-env"
   trap 'wl_stop; rm -rf "$WL/prefix"' EXIT
   wl_start >start.log 2>&1 || { cat start.log; fail "the second environment did not start"; }
