@@ -23,3 +23,9 @@ if(TAV_CLANG AND TAV_LLVM_NM)
 else()
   message(WARNING "clang++ or llvm-nm not found: the MSVC-mode check of abi.h is left out (scripts/setup installs clang-14)")
 endif()
+
+# `tavhost --version` says the project's version, the one the version resources carry.
+add_test(NAME build.tavhost_version COMMAND $<TARGET_FILE:tavhost> --version)
+string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
+set_tests_properties(build.tavhost_version PROPERTIES
+                     PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")

@@ -131,8 +131,8 @@ TEST(PrintLayout, ScaleFollowsResolutionAndEnlargement) {
          {300, 1350, 2100, 1950}},
         {"1200 dpi", 1200, 1200, 9600, 13200, 800, 600, 0, 8, {1600, 4200, 8000, 9000}},
         {"odd sizes centre with the spare pixel on the right", 300, 300, 2400, 3300, 333, 111, 1.5, 3, {700, 1483, 1699, 1816}},
-        {"wider than the page: cut, height kept", 300, 300, 2400, 3300, 1600, 200, 0, 2, {0, 1450, 2400, 1850}},
-        {"taller than the page: cut, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
+        {"wider than the page: squeezed, height kept", 300, 300, 2400, 3300, 1600, 200, 0, 2, {0, 1450, 2400, 1850}},
+        {"taller than the page: squeezed, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
     };
     for (const PageCase& c : cases) {
         const double s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,

@@ -1,5 +1,6 @@
 # PRINTFILE through the real spooler: the raw queue "RawFile" hands each job's bytes to
 # TAV_RAW_FILE, so what arrived can be compared byte for byte.
+# Windows versions: default only (prints)
 set -u
 py=${TAV_PYTHON:-python3}
 ok=0
@@ -54,7 +55,9 @@ cat >jobs.test <<'IPP'
 }
 IPP
 if command -v ipptool >/dev/null; then
-  last=$(ipptool -c ipp://localhost/printers/RawFile jobs.test | grep '^[0-9]' | sort -n | tail -n 1)
+  # The environment's own scheduler, through the socket CUPS_SERVER names.
+  uri=ipp://$(printf '%s' "$CUPS_SERVER" | sed 's|/|%2F|g')/printers/RawFile
+  last=$(ipptool -c "$uri" jobs.test | grep '^[0-9]' | sort -n | tail -n 1)
   [ "${last#*,}" = "Binary File,application/octet-stream" ] || { echo "the last job was: $last"; ok=1; }
 fi
 expect_job "text abc" abc.in 1 abc.out
