@@ -1,11 +1,12 @@
 """Runs the tavhost examples of a Markdown document and compares what they print.
 
-usage: doc_examples.py TAVHOST DOCUMENT.md [--trace] [--debugstr] [--only-traced]
+usage: doc_examples.py TAVHOST DOCUMENT.md [--trace] [--debugstr] [--only-traced] [--with-printers]
 
 An example is a fenced block opened with ```tavhost (a script), followed by a fenced block opened
 with ```output (its exact standard output; blank lines may stand between the two), and optionally
 by a fenced block opened with ```trace: the lines the diagnostic library writes for it. Each script
-runs as `TAVHOST --check-handles example.tav` in an empty folder of its own.
+runs as `TAVHOST --check-handles example.tav` in an empty folder of its own. An example opened with
+```tavhost no-printer is written for a machine without a printer.
 
 --trace        TAVHOST runs the diagnostic library: an example's trace lines must be those of its
                ```trace block, apart from the times ("(N us)"). Without it, the library is the
@@ -13,6 +14,7 @@ runs as `TAVHOST --check-handles example.tav` in an empty folder of its own.
 --debugstr     the trace lines are those of Wine's debug channel (WINEDEBUG=+debugstr: the texts
                of OutputDebugStringA) on standard error; otherwise standard error is the lines.
 --only-traced  run only the examples that have a ```trace block.
+--with-printers  TAVHOST runs where printers are installed: leave out the no-printer examples.
 
 Exits 0 when every example prints its output (and its trace lines) and exits 0, 77 when tavhost
 cannot run scripts at all, 1 otherwise.
@@ -58,27 +60,31 @@ def without_comments(text):
 
 
 def examples(text):
-    """Returns [(line, script, expected, trace lines or None)] in document order."""
+    """Returns [(line, script, expected, trace lines or None, no-printer)] in document order."""
     text = without_comments(text)
     found = []
     pending = None
     last_output = None  # the block just before: an example's output, which a trace block may follow
     for info, line, body in fenced_blocks(text.splitlines()):
         follows_output, last_output = last_output, None
-        if info == "tavhost":
+        words = info.split()
+        if words[:1] == ["tavhost"]:
             if pending:
                 raise DocError(f"line {pending[0]}: tavhost example has no output block after it")
-            pending = (line, body)
+            if not set(words[1:]) <= {"no-printer"}:
+                raise DocError(f"line {line}: unknown words after tavhost: {info}")
+            pending = (line, body, "no-printer" in words[1:])
         elif info == "output":
             if not pending:
                 raise DocError(f"line {line}: output block follows no tavhost example")
-            found.append((pending[0], "".join(l + "\n" for l in pending[1]), "".join(l + "\n" for l in body), None))
+            found.append((pending[0], "".join(l + "\n" for l in pending[1]), "".join(l + "\n" for l in body), None,
+                          pending[2]))
             pending = None
             last_output = line
         elif info == "trace":
             if follows_output is None:
                 raise DocError(f"line {line}: trace block follows no example's output block")
-            found[-1] = found[-1][:3] + (list(body),)
+            found[-1] = found[-1][:3] + (list(body),) + found[-1][4:]
         elif pending:
             raise DocError(f"line {pending[0]}: tavhost example has no output block after it")
     if pending:
@@ -147,7 +153,7 @@ def without_times(lines):
 def main(argv):
     options = {a for a in argv[1:] if a.startswith("--")}
     args = [a for a in argv[1:] if not a.startswith("--")]
-    if len(args) != 2 or not options <= {"--trace", "--debugstr", "--only-traced"}:
+    if len(args) != 2 or not options <= {"--trace", "--debugstr", "--only-traced", "--with-printers"}:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
     traced, debugstr = "--trace" in options, "--debugstr" in options
@@ -161,6 +167,8 @@ def main(argv):
         return 1
     if "--only-traced" in options:
         cases = [c for c in cases if c[3] is not None]
+    if "--with-printers" in options:
+        cases = [c for c in cases if not c[4]]
     if not cases:
         print(f"{doc}: no ```tavhost examples found")
         return 1
@@ -172,7 +180,7 @@ def main(argv):
         return 77
 
     failures = 0
-    for line, script, expected, trace in cases:
+    for line, script, expected, trace, _ in cases:
         rc, out, err = run(tavhost, script)
         wrote = trace_lines(err, debugstr) if trace is not None else []
         want = trace if traced and trace is not None else []

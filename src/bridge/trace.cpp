@@ -56,14 +56,16 @@ public:
         for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) put("0123456789abcdef"[(n >> shift) & 0xF]);
         return *this;
     }
-    // A name in quotes; bytes outside printable ASCII, the quote and the backslash as \xNN.
+    // A name in quotes; bytes outside printable ASCII and the quote as \xNN. A backslash stays
+    // itself, so that a Windows path reads as one, except before an x, where it could be
+    // taken for the start of such an escape.
     Line& quoted(const char* s) {
         if (s == nullptr) return put("null");
         put('"');
         size_t i = 0;
         for (; s[i] != 0 && i < QuotedBytes; ++i) {
             const auto b = static_cast<uint8_t>(s[i]);
-            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') {
+            if (b < 0x20 || b >= 0x7F || b == '"' || (b == '\\' && s[i + 1] == 'x')) {
                 put("\\x").put("0123456789abcdef"[b >> 4]).put("0123456789abcdef"[b & 0xF]);
             } else {
                 put(static_cast<char>(b));

@@ -16,8 +16,9 @@ namespace tav {
 double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
                             double enlargement);
 
-// The image centred on the page at the given scale; a side longer than the page is cut
-// to it on its own, so such an image is distorted rather than shrunk.
+// The image centred on the page at the given scale; a side longer than the page is
+// squeezed to the page on its own (the whole image is still stretched into the rectangle),
+// so such an image is distorted rather than cut off or shrunk evenly.
 RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, double scale);
 
 // The part of the page that an output rectangle clipped to a band covers, and the part

@@ -137,16 +137,22 @@ TEST_F(CipherCommands, BothNamesAreTheSameTransformation) {
 }
 
 TEST_F(CipherCommands, AVariableIsChangedAndStoredBack) {
-    rt.variables().assign("secret", Value::Text("pay day"));
-    CallResult e = Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k3y")});
-    ASSERT_EQ(e.error, 0);
-    EXPECT_EQ(e.value.text, Apply("k3y", "pay day"));
-    EXPECT_EQ(rt.variables().value("secret")->text, e.value.text);
-    EXPECT_EQ(Run("DECRYPT", {VariableArg{"secret"}, Value::Text("k3y")}).value.text, "pay day");
-    EXPECT_EQ(rt.variables().value("secret")->text, "pay day");
+    // The loaded copy of either kind of text is the command's, and goes (Run checks).
+    for (char letter : {'C', 'V'}) {
+        SCOPED_TRACE(letter);
+        rt.variables().assign("secret", Value::Text("pay day", letter));
+        CallResult e = Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k3y")});
+        ASSERT_EQ(e.error, 0);
+        EXPECT_EQ(e.value.type, letter);
+        EXPECT_EQ(e.value.text, Apply("k3y", "pay day"));
+        EXPECT_EQ(rt.variables().value("secret")->text, e.value.text);
+        EXPECT_EQ(rt.variables().value("secret")->type, letter);
+        EXPECT_EQ(Run("DECRYPT", {VariableArg{"secret"}, Value::Text("k3y")}).value.text, "pay day");
+        EXPECT_EQ(rt.variables().value("secret")->text, "pay day");
 
-    Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k")});
-    EXPECT_EQ(rt.variables().value("secret")->text, "pay day") << "a short key stores it back unchanged";
+        Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k")});
+        EXPECT_EQ(rt.variables().value("secret")->text, "pay day") << "a short key stores it back unchanged";
+    }
 }
 
 TEST_F(CipherCommands, AFieldIsReadAndLeftUnchanged) {

@@ -81,6 +81,10 @@ TEST_F(Tokens, AtdelimCases) {
         {"a,b", "", {}, {}, 2},
         {"ab", "\xe9", {}, {}, 0},
         {"a\xe9" "b", "\xe9", {}, {}, 2},
+        // the ends of the text in both directions
+        {"abc", "", 1, {}, 0},
+        {",bc", "", 1, {}, 1},
+        {"abc,", {}, {}, {}, 4},
     };
     for (const DelimCase& c : cases) {
         for (Form form : AllForms) {
@@ -226,7 +230,7 @@ TEST_F(Tokens, AtwordCases) {
         {", abc", {}, 1},    {"00ab", {}, 1},     {"00ab", 8, 3},      {"   ", {}, 0},     {"", {}, 0},
         {"abc ,", 3, 3},     {"abc ;;", 3, 5},    {"\0\r\n\t\v\f\x1a" "x"s, {}, 8},
         {"  \xe9", 4, -23},  {"  \xe9", 5, -23},  {" 0 0 ", 8, 0},     {" 0 0,", 10, 0},   {" 0 0,", 14, 0},
-        {";a", 6, 97},       {"ab", 1, 2},
+        {";a", 6, 97},       {"ab", 1, 2},        {"  abc", 2, 3},     {"ab,", 2, 1},
     };
     for (const WordCase& c : cases) {
         for (Form form : AllForms) {

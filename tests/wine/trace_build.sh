@@ -1,5 +1,6 @@
 # The product DLL carries nothing of the diagnostic trace (it does not even import
 # OutputDebugStringA); the diagnostic DLL carries all of it.
+# Windows versions: default only (runs no Windows program)
 set -u
 ok=0
 sh "$TAV_ROOT/tests/trace_build.sh" "$TAV_MINGW_BUILD/tavrin.dll" absent || ok=1

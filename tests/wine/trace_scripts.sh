@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # The script tests with the diagnostic DLL: every result as with the product, the lines written
-# to the debug channel meanwhile.
+# to the debug channel meanwhile. (The product DLL's runs cover the Windows versions.)
+# Windows versions: default only
 set -u
 ok=0
 exe=$TAV_MINGW_TRACE_BUILD/host/tavhost.exe

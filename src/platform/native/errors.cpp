@@ -18,6 +18,7 @@ const char* messageOf(DWORD code) {
     case ERROR_ACCESS_DENIED: return "Access denied.";
     case ERROR_INVALID_HANDLE: return "Invalid handle.";
     case ERROR_NOT_ENOUGH_MEMORY: return "Not enough memory.";
+    case ERROR_SEEK: return "Seek error.";
     case ERROR_WRITE_FAULT: return "Write fault.";
     case ERROR_READ_FAULT: return "Read fault.";
     case ERROR_GEN_FAILURE: return "General failure.";
