@@ -1,7 +1,7 @@
 #!/bin/bash
 # Two Windows builds of the tree, each in a new folder of its own (different names and depths)
-# and one after the other, give the same tavrin.dll and tavhost.exe byte for byte, and
-# scripts/package makes the same zip of both. The tree's files are copied as they are now,
+# and one after the other, give the same tavrin.dll, diagnostic tavrin.dll and tavhost.exe byte
+# for byte, and scripts/package makes the same zip of both. The tree's files are copied as they are now,
 # tracked and new ones alike, without build/.
 #
 #   tests/reproducible_build.sh [WORK-FOLDER]      (default: a new temporary folder)
@@ -36,7 +36,9 @@ unset SOURCE_DATE_EPOCH
 for dir in "${copies[@]}"; do
   copy_tree "$dir" || { echo "FAIL reproducible build: cannot copy the tree to $dir"; exit 1; }
   if ! (cd "$dir" && cmake --preset mingw && cmake --build build/mingw -j "$JOBS" \
-        && SOURCE_DATE_EPOCH=$epoch bash scripts/package --build build/mingw --out package) >"$dir.log" 2>&1; then
+        && cmake --preset mingw-trace && cmake --build build/mingw-trace -j "$JOBS" \
+        && SOURCE_DATE_EPOCH=$epoch bash scripts/package --build build/mingw \
+             --diagnostic build/mingw-trace/tavrin.dll --out package) >"$dir.log" 2>&1; then
     tail -n 30 "$dir.log"
     echo "FAIL reproducible build: the build in $dir failed (log: $dir.log)"
     exit 1
@@ -45,7 +47,7 @@ for dir in "${copies[@]}"; do
 done
 
 status=0
-for product in build/mingw/tavrin.dll build/mingw/host/tavhost.exe package/*.zip; do
+for product in build/mingw/tavrin.dll build/mingw-trace/tavrin.dll build/mingw/host/tavhost.exe package/*.zip; do
   # shellcheck disable=SC2086  # the zip's name is a pattern
   a=$(ls ${copies[0]}/$product) b=$(ls ${copies[1]}/$product)
   if cmp -s "$a" "$b"; then

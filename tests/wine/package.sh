@@ -2,7 +2,8 @@
 # The release package of this build: scripts/package makes tavrin-VERSION-win32.zip with exactly
 # the files users get, each as SHA256SUMS says, the binaries without debug sections or symbols
 # and the same bytes when made again. Unpacked into a new Wine prefix of its own, its tavhost.exe
-# runs the examples with its own tavrin.dll and nothing of the build.
+# runs the examples with its own tavrin.dll and nothing of the build, and with the diagnostic DLL
+# in its place writes the diagnostic lines.
 # Windows versions: default only (makes a prefix of its own)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
@@ -10,9 +11,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$TAV_MINGW_BUILD/CMakeCa
 [ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in $TAV_MINGW_BUILD/CMakeCache.txt"
 name=tavrin-$version-win32
 
-bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --out one >package.log 2>&1 \
+diagnostic=$TAV_MINGW_TRACE_BUILD/tavrin.dll
+bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --diagnostic "$diagnostic" --out one >package.log 2>&1 \
   || { cat package.log; fail "scripts/package failed"; }
-bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --out two >>package.log 2>&1 \
+bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --diagnostic "$diagnostic" --out two >>package.log 2>&1 \
   || { cat package.log; fail "scripts/package failed the second time"; }
 zip=one/$name.zip
 [ -f "$zip" ] || fail "no $zip (made: $(ls one))"
@@ -28,6 +30,7 @@ CHANGES.md
 LICENSE.txt
 README.txt
 SHA256SUMS
+diagnostic/tavrin.dll
 docs/commands.md
 docs/examples/hello.tav
 docs/examples/print_window.tav
@@ -53,12 +56,17 @@ for f in README.txt CHANGES.md LICENSE.txt docs/commands.md docs/host.md docs/ex
 done
 
 objdump=$(command -v i686-w64-mingw32-objdump || command -v objdump)
-for f in tavrin.dll tavhost.exe; do
+for f in tavrin.dll tavhost.exe diagnostic/tavrin.dll; do
   "$objdump" -h "$top/$f" | grep -q '\.debug' && fail "$f has debug sections"
   "$objdump" -t "$top/$f" | grep -q '^\[' && fail "$f has a symbol table"
   "$objdump" -p "$top/$f" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' || fail "$f has a link time in its header"
 done
 "$objdump" -p "$top/tavrin.dll" | grep -q '@DispatchAPI@4' || fail "the packaged tavrin.dll lost its export"
+"$objdump" -p "$top/diagnostic/tavrin.dll" | grep -q '@DispatchAPI@4' || fail "the diagnostic tavrin.dll lost its export"
+# The product is the product, the diagnostic library the diagnostic one: their sinks tell them apart.
+"$objdump" -p "$top/tavrin.dll" | grep -q 'OutputDebugStringA' && fail "the packaged tavrin.dll is a diagnostic build"
+"$objdump" -p "$top/diagnostic/tavrin.dll" | grep -q 'OutputDebugStringA' || fail "diagnostic/tavrin.dll is no diagnostic build"
+grep -q '^  diagnostic\\tavrin.dll ' "$top/README.txt" || fail "README.txt does not name diagnostic\\tavrin.dll"
 
 # A new prefix, with nothing in it but what the package brings.
 export WINEPREFIX=$PWD/prefix WINEARCH=win32 WINEDEBUG=-all
@@ -92,4 +100,13 @@ OUT
 take_pdf "$TAV_SCRATCH/window"
 [ "$(pages "$TAV_SCRATCH/window.pdf")" = 1 ] || fail "the example printed $(pages "$TAV_SCRATCH/window.pdf") pages"
 [ "$($PICTURE header report.bmp)" = "500 320 24 54 0" ] || fail "report.bmp: $($PICTURE header report.bmp)"
-echo "$name.zip: the files as listed, the examples run from a new prefix"
+
+# The diagnostic library in the place of tavrin.dll, as the read-me says: the same result, and
+# the call's line on the debug channel.
+mkdir product && mv tavrin.dll product/ && cp diagnostic/tavrin.dll tavrin.dll || fail "cannot swap the libraries"
+WINEDEBUG=-all,+debugstr wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
+  >swapped.raw 2>swapped.err </dev/null || { cat swapped.raw swapped.err; fail "hello.tav failed with the diagnostic DLL"; }
+[ "$(tr -d '\r' <swapped.raw)" = 6789 ] || fail "hello.tav printed with the diagnostic DLL: $(cat swapped.raw)"
+grep -qE 'OutputDebugStringA "tavrin #1 MYTEST\(Y\) -> I 6789 \([0-9]+ us\)\\n"' swapped.err \
+  || { cat swapped.err; fail "the diagnostic DLL wrote no line for MYTEST"; }
+echo "$name.zip: the files as listed, the examples run from a new prefix, the diagnostic DLL swapped in"

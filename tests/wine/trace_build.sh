@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The product DLL carries nothing of the diagnostic trace (it does not even import
 # OutputDebugStringA); the diagnostic DLL carries all of it.
 # Windows versions: default only (runs no Windows program)
