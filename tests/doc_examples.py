@@ -9,7 +9,7 @@ runs as `TAVHOST --check-handles example.tav` in an empty folder of its own. An 
 ```tavhost no-printer is written for a machine without a printer.
 
 --trace        TAVHOST runs the diagnostic library: an example's trace lines must be those of its
-               ```trace block, apart from the times ("(N us)"). Without it, the library is the
+               ```trace block, apart from the times ("(12.3 us)"). Without it, the library is the
                product, and an example with a trace block must write no trace line at all.
 --debugstr     the trace lines are those of Wine's debug channel (WINEDEBUG=+debugstr: the texts
                of OutputDebugStringA) on standard error; otherwise standard error is the lines.
@@ -143,7 +143,7 @@ def trace_lines(err, debugstr):
     return lines
 
 
-TIME = re.compile(r"\(\d+ us\)$")
+TIME = re.compile(r"\(\d+\.\d us\)$")
 
 
 def without_times(lines):

@@ -161,9 +161,10 @@ void PutValue(Line& line, const HostValue& v) {
     }
 }
 
-uint64_t Microseconds(uint64_t ticks) {
+// Tenths of a microsecond, the finest step of Windows' performance counter.
+uint64_t TenthsOfMicroseconds(uint64_t ticks) {
     const uint64_t perSecond = platform::TraceTicksPerSecond();
-    return ticks / perSecond * 1000000u + ticks % perSecond * 1000000u / perSecond;
+    return ticks / perSecond * 10000000u + ticks % perSecond * 10000000u / perSecond;
 }
 
 }  // namespace
@@ -219,7 +220,8 @@ CommandScope::~CommandScope() {
     } else if (results == 0) {
         line.put("no result");
     }
-    line.put(" (").unsignedNumber(Microseconds(endTicks - startTicks)).put(" us)");
+    const uint64_t tenths = TenthsOfMicroseconds(endTicks - startTicks);
+    line.put(" (").unsignedNumber(tenths / 10).put('.').unsignedNumber(tenths % 10).put(" us)");
     line.write();
     platform::RestoreSystemError(kept);
 }

@@ -67,11 +67,11 @@ private:
     int saved_ = -1;
 };
 
-// Lines as the tests compare them: times as "T us", call numbers counted from the lowest one
+// Lines as the tests compare them: times ("12.3 us") as "T us", call numbers counted from the lowest one
 // among them (#1), and the addresses of handlers that are no library command (PROBE, the
 // tests' own) as 0xADDR.
 std::vector<std::string> Masked(const std::vector<std::string>& lines) {
-    static const std::regex time(R"(\(\d+ us\)$)");
+    static const std::regex time(R"(\(\d+\.\d us\)$)");
     static const std::regex number(R"(#(\d+))");
     static const std::regex address(R"(handler 0x[0-9a-f]{8})");
     long lowest = -1;

@@ -107,6 +107,6 @@ mkdir product && mv tavrin.dll product/ && cp diagnostic/tavrin.dll tavrin.dll |
 WINEDEBUG=-all,+debugstr wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
   >swapped.raw 2>swapped.err </dev/null || { cat swapped.raw swapped.err; fail "hello.tav failed with the diagnostic DLL"; }
 [ "$(tr -d '\r' <swapped.raw)" = 6789 ] || fail "hello.tav printed with the diagnostic DLL: $(cat swapped.raw)"
-grep -qE 'OutputDebugStringA "tavrin #1 MYTEST\(Y\) -> I 6789 \([0-9]+ us\)\\n"' swapped.err \
+grep -qE 'OutputDebugStringA "tavrin #1 MYTEST\(Y\) -> I 6789 \([0-9]+\.[0-9] us\)\\n"' swapped.err \
   || { cat swapped.err; fail "the diagnostic DLL wrote no line for MYTEST"; }
 echo "$name.zip: the files as listed, the examples run from a new prefix, the diagnostic DLL swapped in"

@@ -33,7 +33,7 @@ key='Qz9#kVw' text='xyzzy plugh fee fie'
 printf 's = "%s"\n? ENCRYPT("%s", "%s")\n? DECRYPT(@s, "%s")\n' "$text" "$text" "$key" "$key" >cipher.tav
 WINEDEBUG=-all,+debugstr wine "$trace_exe" --check-handles cipher.tav >cipher.out 2>cipher.err </dev/null \
   || { echo "cipher.tav failed"; cat cipher.err; ok=1; }
-sed -n 's/.*:debugstr:OutputDebugStringA "\(.*\)\\n"$/\1/p' cipher.err | sed -E 's/\([0-9]+ us\)$/(N us)/' >cipher.lines
+sed -n 's/.*:debugstr:OutputDebugStringA "\(.*\)\\n"$/\1/p' cipher.err | sed -E 's/\([0-9]+\.[0-9] us\)$/(N us)/' >cipher.lines
 cat >cipher.expected <<'LINES'
 tavrin #1 ENCRYPT(C:19, C:7) -> C:19 (N us)
 tavrin #2 DECRYPT(R, C:7) -> C:19 (N us)
