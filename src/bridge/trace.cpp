@@ -273,7 +273,8 @@ bool Refused(const char* call, std::initializer_list<Detail> details) {
     }
     line.put("; ");
     if (dialog) {
-        line.put("dialog error ").hex(dialogError, 4).put(' ').put(platform::DialogErrorName(dialogError));
+        line.put("dialog error ").hex(dialogError, 4);
+        if (const char* name = platform::DialogErrorName(dialogError); *name != 0) line.put(' ').put(name);
     } else {
         char message[256];
         line.put("error ").unsignedNumber(kept.lastError);
