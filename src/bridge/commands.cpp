@@ -43,8 +43,8 @@ const CommandInfo CommandRows[CommandCount] = {
     {"ADDFILEA2B", ADDFILEA2B, 2, "C,C"},
     {"SETFILE_R", SETFILE_R, 1, "C"},
     {"SETFILE_RW", SETFILE_RW, 1, "C"},
-    {"ENCRYPT", ENCRYPT, 2, "?,C"},
-    {"DECRYPT", DECRYPT, 2, "?,C"},
+    {"ENCRYPT", TextCipher, 2, "?,C"},
+    {"DECRYPT", TextCipher, 2, "?,C"},
     {"OPENDC", OPENDC, 2, ".I,.R"},
     {"CLOSEDC", CLOSEDC, 0, ""},
 };

@@ -13,9 +13,7 @@ constexpr int CommandCount = 44;
 void TAV_FASTCALL MYTEST(ArgBlock* args);
 
 // files/cipher.cpp
-// ENCRYPT and DECRYPT: one body (the cipher is its own inverse), a handler each
-void TAV_FASTCALL ENCRYPT(ArgBlock* args);
-void TAV_FASTCALL DECRYPT(ArgBlock* args);
+void TAV_FASTCALL TextCipher(ArgBlock* args);  // ENCRYPT and DECRYPT: the cipher is its own inverse
 
 // files/file_utils.cpp
 void TAV_FASTCALL ADDFILEA2B(ArgBlock* args);

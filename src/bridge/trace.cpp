@@ -88,9 +88,18 @@ public:
         if (scope->outer != nullptr) put(" (within #").unsignedNumber(scope->outer->number).put(')');
         return *this;
     }
+    // The name of the row the handler belongs to. ENCRYPT and DECRYPT share their handler,
+    // which cannot tell them apart: such a call is named by every row that leads to it.
     Line& commandName(const CommandScope& scope) {
-        if (scope.name != nullptr) return put(scope.name);
-        return put("handler ").hex(Address(scope.handler), 8);
+        if (scope.name == nullptr) return put("handler ").hex(Address(scope.handler), 8);
+        bool first = true;
+        for (int i = 0; i < CommandCount; ++i) {
+            if (reinterpret_cast<const void*>(CommandRows[i].handler) != scope.handler) continue;
+            if (!first) put('/');
+            put(CommandRows[i].name);
+            first = false;
+        }
+        return *this;
     }
 
     void write() {

@@ -1,8 +1,8 @@
 // The text cipher, and the commands that apply it.
 //   ENCRYPT(text, key), DECRYPT(text, key)   the text transformed; a variable's text is also
 //                                            stored back, a field is only read
-// Both run one body: the transformation is its own inverse, so it need not know which name
-// was called. Each still has a handler of its own, by which a call is known as the one it is.
+// Both share one handler: the transformation is its own inverse, so the handler need not
+// know which name was called.
 #include "files/cipher.h"
 
 #include <cstring>
@@ -99,15 +99,8 @@ int32_t Cipher(ArgBlock* args) {
 
 }  // namespace
 
-namespace {
-
-void RunCipher(ArgBlock* args) {
+void TAV_FASTCALL TextCipher(ArgBlock* args) {
     if (int32_t error = Cipher(args); error != 0) RaiseError(error);
 }
-
-}  // namespace
-
-void TAV_FASTCALL ENCRYPT(ArgBlock* args) { RunCipher(args); }
-void TAV_FASTCALL DECRYPT(ArgBlock* args) { RunCipher(args); }
 
 }  // namespace tav

@@ -285,9 +285,10 @@ TEST_F(TraceLines, CipherLinesHoldNeitherKeyNorText) {
     auto byValue = rt.call("ENCRYPT", {Value::Text(text), Value::Text(key)});
     auto inVariable = rt.call("DECRYPT", {VariableArg{"s"}, Value::Text(key)});
     const std::vector<std::string> lines = captured.lines();
+    // The two commands share their handler, so a line names both.
     ASSERT_EQ(Masked(lines), (std::vector<std::string>{
-                                 "tavrin #1 ENCRYPT(C:19, C:7) -> C:19 (T us)",
-                                 "tavrin #2 DECRYPT(R, C:7) -> C:19 (T us)",
+                                 "tavrin #1 ENCRYPT/DECRYPT(C:19, C:7) -> C:19 (T us)",
+                                 "tavrin #2 ENCRYPT/DECRYPT(R, C:7) -> C:19 (T us)",
                              }));
     const std::string secrets[] = {key, text, byValue.value.text, inVariable.value.text};
     for (const std::string& line : lines)

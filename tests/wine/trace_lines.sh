@@ -35,8 +35,8 @@ WINEDEBUG=-all,+debugstr wine "$trace_exe" --check-handles cipher.tav >cipher.ou
   || { echo "cipher.tav failed"; cat cipher.err; ok=1; }
 sed -n 's/.*:debugstr:OutputDebugStringA "\(.*\)\\n"$/\1/p' cipher.err | sed -E 's/\([0-9]+\.[0-9] us\)$/(N us)/' >cipher.lines
 cat >cipher.expected <<'LINES'
-tavrin #1 ENCRYPT(C:19, C:7) -> C:19 (N us)
-tavrin #2 DECRYPT(R, C:7) -> C:19 (N us)
+tavrin #1 ENCRYPT/DECRYPT(C:19, C:7) -> C:19 (N us)
+tavrin #2 ENCRYPT/DECRYPT(R, C:7) -> C:19 (N us)
 LINES
 diff -u cipher.expected cipher.lines || { echo "the cipher's lines differ"; ok=1; }
 for secret in "$key" "$text"; do
