@@ -14,7 +14,7 @@ uint32_t detail::Call(ServiceCall& call) {
     return call.param0;
 }
 
-void ReturnValue(HostValue* value) { CallService(ServiceReturnValue, value); }
+void ReturnValue(const HostValue* value) { CallService(ServiceReturnValue, value); }
 
 void ReturnInteger(int32_t value, int16_t width) {
     HostValue v = ZeroValue();
@@ -46,6 +46,16 @@ void ReturnString(const char* text) {
     v.handle = h;
     ReturnValue(&v);
 }
+
+void ReturnCopiedText(const OwnedHandle& block, uint32_t length, char type) {
+    HostValue v = ZeroValue();
+    v.type = type;
+    v.length = length;
+    v.handle = block.get();
+    ReturnValue(&v);
+}
+
+void ReturnArgumentText(const HostValue& argument) { ReturnValue(&argument); }
 
 void RaiseError(int32_t number) {
     CallService(ServiceRaiseError, number);

@@ -8,8 +8,9 @@
 
 namespace tav {
 
-// Thrown by CallService when the host answered with an error code; caught only by the
-// DispatchAPI call that owns `target`, never let out into a host frame.
+// Thrown by CallService when the host answered with an error code, and caught by the
+// innermost DispatchAPI call on the stack (the request that was running), never let out
+// into a host frame. `target` names that request.
 struct HostUnwind {
     const void* target;
 };
@@ -54,10 +55,28 @@ inline int32_t ErrorFromAnswer(int32_t answer) { return static_cast<int32_t>(0u 
 
 constexpr int16_t IntegerWidth = 10;
 
-void ReturnValue(HostValue* value);
+// --- results --------------------------------------------------------------------------
+// A command hands back at most one value, through service 11; the host copies what it
+// needs during the call. Who owns a text's block afterwards is said by the operation:
+//
+//   ReturnString        a new block that the host takes over (type H)
+//   ReturnCopiedText    a block that stays the command's: the guard that holds it frees it
+//                       once the host has taken its copy (type C, or the type a loaded
+//                       value came with)
+//   ReturnArgumentText  an argument's own block, handed back: it stays the host's
+//
+// A text command's result under construction is a TextResult (text/text_arg.h).
+
+void ReturnValue(const HostValue* value);
 void ReturnInteger(int32_t value, int16_t width = IntegerWidth);
 void ReturnLogical(uint32_t flag);
+// Nothing is returned, and no error raised, when no block can be had.
 void ReturnString(const char* text);
+void ReturnCopiedText(const OwnedHandle& block, uint32_t length, char type = 'C');
+void ReturnArgumentText(const HostValue& argument);
+
+// Raises host error `number` (service 83) and leaves the command: a command releases
+// what it holds before it raises.
 [[noreturn]] void RaiseError(int32_t number);
 
 // A record cleared to zero, as every value the library builds starts.

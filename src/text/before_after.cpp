@@ -1,14 +1,15 @@
+// Cutting a text at the first occurrence of a search text: the spans, and the commands.
+//   BEFOREATC(search, text [, flags])   the trimmed text before it
+//   AFTERATC(search, text [, flags])    the trimmed text after it
 #include "text/before_after.h"
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
+#include "text/byte_sets.h"
 
 namespace tav {
 
 namespace {
-
-constexpr ByteSet Blanks = ByteSet::Of(SpaceLineBlanks, 0, 8);
-
-constexpr bool SameIgnoringCase(uint8_t a, uint8_t b) { return LowerAscii(a) == LowerAscii(b); }
 
 struct Search {
     enum Outcome { Empty, Missing, Found } outcome;
@@ -84,7 +85,7 @@ void Cut(ArgBlock* args, SpanOf spanOf) {
     TextArg text;
     TextResult result;
     if (ResolveTextArg(args, 1, search, pendingError) && ResolveTextArg(args, 2, text, pendingError)) {
-        const int32_t flags = args->has(3) ? args->arg(3).value.intValue : 0;
+        const int32_t flags = RawIntegerArg(args, 3, 0);
         const TextSpan span = spanOf(search.bytes, search.length, text.bytes, text.length, flags);
         AssignSpan(result, text.bytes, span, CutCase(flags), pendingError);
     }

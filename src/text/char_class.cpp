@@ -1,32 +1,26 @@
+// Character classes: the scans, and the commands.
+//   IFODDCHAR(code [, reference])   whether a code is none of a name's characters
+//   ATDIGIT(text [, options])       the position of the first (or last) digit
+//   ATNONDIGIT(text [, options])    the position (or code) of the first character that is no digit or blank
+//   ATNONALNUM(text [, options])    the position of the first character outside letters and digits
 #include "text/char_class.h"
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
+#include "text/byte_sets.h"
 #include "text/text_arg.h"
 
 namespace tav {
 
 namespace {
 
-// ATNONDIGIT's blanks go on with the sign characters, which it passes over on request.
-constexpr uint16_t NonDigitSkips[] = {' ', '\t', '\r', '\n', '\v', '\f', 26, 0, '.', '-', '+'};
-constexpr uint8_t NonAlnumBlanks[] = {' ', '\r', '\n', '\t', '\v', '\f', 26, 0};
-
-constexpr ByteSet Signs = ByteSet::Of(SignChars, 0, 3);
-constexpr ByteSet DigitsAndBlanks = ByteSet::Of(NonDigitSkips, 0, 8);
-constexpr ByteSet DigitsBlanksAndSigns = ByteSet::Of(NonDigitSkips, 0, 11);
-constexpr ByteSet Blanks = ByteSet::Of(NonAlnumBlanks, 0, 8);
-
-constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// ATNONDIGIT passes over blanks, and on request the sign characters too.
+constexpr ByteSet BlanksAndSigns = Blanks | Signs;
 
 }  // namespace
 
-bool IsOddChar(int32_t code) {
-    const bool identifier = (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
-                            (code >= 'a' && code <= 'z') || code == '_';
-    return !identifier;
-}
+bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }
 
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options) {
     const bool backwards = (options & DigitBackwards) != 0;
@@ -45,7 +39,7 @@ int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options) {
 
 int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options) {
     const bool backwards = (options & NonDigitBackwards) != 0;
-    const ByteSet& skip = (options & NonDigitSkipSigns) && !backwards ? DigitsBlanksAndSigns : DigitsAndBlanks;
+    const ByteSet& skip = (options & NonDigitSkipSigns) && !backwards ? BlanksAndSigns : Blanks;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t at = backwards ? n - 1 - i : i;
         const uint8_t c = t[at];
@@ -75,19 +69,18 @@ namespace {
 
 using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t);
 
-// The options are read whatever the second argument's type.
 void ScanCommand(ArgBlock* args, Scan scan) {
     int32_t pendingError = 0;
     int32_t result = 0;
     TextArg text;
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0)
-        result = scan(text.bytes, text.length, args->has(2) ? args->arg(2).value.intValue : 0);
+        result = scan(text.bytes, text.length, RawIntegerArg(args, 2, 0));
     FinishInteger(result, pendingError, text);
 }
 
 }  // namespace
 
-void TAV_FASTCALL IFODDCHAR(ArgBlock* args) { ReturnLogical(IsOddChar(args->arg(1).value.intValue) ? 1 : 0); }
+void TAV_FASTCALL IFODDCHAR(ArgBlock* args) { ReturnLogical(IsOddChar(RawInteger(args->arg(1))) ? 1 : 0); }
 
 void TAV_FASTCALL ATDIGIT(ArgBlock* args) { ScanCommand(args, DigitPosition); }
 

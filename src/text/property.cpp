@@ -1,19 +1,18 @@
+// Property assignments: the match, and the command.
+//   I2PROPERTY(name, line)   where the line assigns the named property, 0 when it does not
 #include "text/property.h"
 
 #include "bridge/commands.h"
+#include "text/byte_sets.h"
 #include "text/text_arg.h"
 
 namespace tav {
 
 namespace {
 
-constexpr ByteSet Blank = ByteSet::Of(SpaceLineBlanks, 0, 8);
-
 // Names are compared as if their words were run together: "Back Color", "back-color"
 // and "BackColor" are one name. TAB is no gap; it must match itself.
 constexpr bool IsGap(uint8_t b) { return b == ' ' || b == '-'; }
-
-constexpr bool SameLetter(uint8_t a, uint8_t b) { return LowerAscii(a) == LowerAscii(b); }
 
 }  // namespace
 
@@ -21,13 +20,13 @@ int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* li
     if (nameLength <= 0 || lineLength <= 0) return 0;
 
     int32_t nameEnd = nameLength;
-    while (nameEnd > 0 && Blank(name[nameEnd - 1])) --nameEnd;
+    while (nameEnd > 0 && Blanks(name[nameEnd - 1])) --nameEnd;
     if (nameEnd == 0) return 0;
     int32_t nameStart = 0;
-    while (Blank(name[nameStart])) ++nameStart;
+    while (Blanks(name[nameStart])) ++nameStart;
 
     int32_t at = 0;
-    while (at < lineLength && Blank(line[at])) ++at;
+    while (at < lineLength && Blanks(line[at])) ++at;
     if (at == lineLength) return 0;
     const bool tag = line[at] == '<';
     if (tag && ++at == lineLength) return 0;
@@ -42,8 +41,8 @@ int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* li
         if (close == nameEnd) return 0;
         int32_t start = nameStart + 1;
         int32_t end = close;
-        while (end > start && Blank(name[end - 1])) --end;
-        while (start < end && Blank(name[start])) ++start;
+        while (end > start && Blanks(name[end - 1])) --end;
+        while (start < end && Blanks(name[start])) ++start;
         if (start == end) return 0;
         nameStart = start;
         nameEnd = end;
@@ -57,7 +56,7 @@ int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* li
         if (IsGap(c)) continue;
         while (next <= nameLast && IsGap(name[next])) ++next;
         if (next > nameLast) continue;  // only gaps are left of the name: it cannot end
-        if (!SameLetter(name[next], c)) return 0;
+        if (!SameIgnoringCase(name[next], c)) return 0;
         if (next == nameLast) {
             matchedAt = i + 1;
             break;
@@ -70,7 +69,7 @@ int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* li
     int32_t result = 0;
     for (int32_t i = matchedAt; i < lineLength; ++i) {
         const uint8_t c = line[i];
-        if (Blank(c)) {
+        if (Blanks(c)) {
             if (!tag) result = -matchedAt;
             continue;
         }

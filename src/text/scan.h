@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/byte_sets.h"
 #include "text/text_arg.h"
 
 namespace tav {

@@ -1,47 +1,39 @@
 #include "text/text_arg.h"
 
-#include <cstring>
-
+#include "bridge/args.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 
 namespace tav {
 
 namespace {
 
-bool IsCharacterType(char type) { return type == 'C' || type == 'V'; }
-
 bool ResolveVariable(HostRef& ref, TextArg& arg, int32_t& pendingError) {
-    HostValue loaded = ZeroValue();
-    loaded.handle = 0;
-    int32_t status = Signed(CallService(ServiceLoadReference, &ref, &loaded));
-    if (status < 0) {
-        pendingError = ErrorFromAnswer(status);
+    LoadedVariable loaded(ref);
+    if (loaded.error() != 0) {
+        pendingError = loaded.error();
         return false;
     }
-    if (!IsCharacterType(loaded.type)) {
-        FreeHandle(loaded.handle);  // a copy the host may have made is ours to drop
-        return false;
-    }
+    // A value of another type is no text; the guard drops any block that came with it.
+    if (!loaded.isText()) return false;
     arg.source = TextSource::VariableCopy;
-    arg.ownHandle = loaded.handle;
+    arg.length = static_cast<int32_t>(loaded.value().length);
+    arg.ownHandle = loaded.release();
     LockHandle(arg.ownHandle);
     arg.bytes = HandlePointer(arg.ownHandle);
-    arg.length = static_cast<int32_t>(loaded.length);
     return true;
 }
 
 bool ResolveField(HostRef& ref, TextArg& arg, int32_t& pendingError) {
-    uint32_t channel = CallService(ServiceGetAreaChannel, static_cast<int32_t>(ref.where));
-    int32_t position = Signed(CallService(ServiceGetFieldOffset, &ref));
-    if (position < 0) {
-        pendingError = ErrorFromAnswer(position);
+    FieldContents field(ref);
+    if (field.error() != 0) {
+        pendingError = field.error();
         return false;
     }
-    int32_t size = Signed(CallService(ServiceGetFieldLength, &ref));
-    if (size <= 0) return false;
-    CallService(ServiceSeekChannel, channel, position, 0);
+    if (field.size() == 0) return false;
+    field.seek();
     arg.source = TextSource::FieldCopy;
-    arg.ownHandle = AllocHandle(static_cast<uint32_t>(size));
+    arg.ownHandle = AllocHandle(field.size());
     if (arg.ownHandle == 0) {
         pendingError = ErrorNoMemory;
         return false;
@@ -49,12 +41,11 @@ bool ResolveField(HostRef& ref, TextArg& arg, int32_t& pendingError) {
     LockHandle(arg.ownHandle);
     uint8_t* buffer = HandlePointer(arg.ownHandle);
     arg.bytes = buffer;
-    int32_t read = Signed(CallService(ServiceReadChannel, channel, buffer, size, 1));
-    if (read != size) {
+    if (!field.read(buffer, field.size())) {
         pendingError = ErrorNoMemory;
         return false;
     }
-    arg.length = size;
+    arg.length = static_cast<int32_t>(field.size());
     return true;
 }
 
@@ -64,10 +55,8 @@ TextArg::~TextArg() { ReleaseTextArg(*this); }
 
 bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError) {
     ArgRecord& record = args->arg(k);
-    switch (record.type) {
-    case 'C':
-    case 'V': {
-        HostValue& value = record.value;
+    if (IsText(record)) {
+        const HostValue& value = record.value;
         arg.source = TextSource::InPlace;
         arg.argHandle = value.handle;
         LockHandle(value.handle);
@@ -75,12 +64,9 @@ bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError) 
         arg.length = static_cast<int32_t>(value.length);
         return true;
     }
-    case 'R':
-        if (record.ref.where < 1) return ResolveVariable(record.ref, arg, pendingError);
-        return ResolveField(record.ref, arg, pendingError);
-    default:
-        return false;
-    }
+    if (IsVariableRef(record)) return ResolveVariable(record.ref, arg, pendingError);
+    if (IsFieldRef(record)) return ResolveField(record.ref, arg, pendingError);
+    return false;
 }
 
 void ReleaseTextArg(TextArg& arg) {
@@ -103,10 +89,6 @@ void ReleaseTextArg(TextArg& arg) {
     arg.ownHandle = 0;
 }
 
-TextResult::TextResult() : value_(ZeroValue()) { value_.type = 'C'; }
-
-TextResult::~TextResult() { freeBlock(); }
-
 uint8_t* TextResult::allocate(uint32_t n, int32_t& pendingError) {
     freeBlock();
     MemHandle h = AllocHandle(n);
@@ -116,25 +98,18 @@ uint8_t* TextResult::allocate(uint32_t n, int32_t& pendingError) {
     }
     owned_.reset(h);
     lock_.lock(h);
-    value_.length = n;
-    value_.handle = h;
+    length_ = n;
     return lock_.data();
-}
-
-void TextResult::assign(const uint8_t* bytes, uint32_t n, int32_t& pendingError) {
-    if (n == 0) return;
-    if (uint8_t* out = allocate(n, pendingError)) std::memcpy(out, bytes, n);
 }
 
 void TextResult::freeBlock() {
     lock_.unlock();
     owned_.reset();
-    value_.length = 0;
-    value_.handle = 0;
+    length_ = 0;
 }
 
 void ReturnText(TextResult& result, int32_t pendingError) {
-    if (pendingError == 0) ReturnValue(&result.value());
+    if (pendingError == 0) ReturnCopiedText(result.owned_, result.length_);
     result.freeBlock();
 }
 

@@ -1,8 +1,13 @@
+// Tokens, delimiters and single characters: the scans, and the commands.
+//   TOKENCOUNT(text [, flags])                    the number of tokens
+//   ATDELIM(text [, delimiters [, flags [, start]]])  the position of the next delimiter
+//   ATWORD(text [, flags])                        the position (or code) of the first non-blank
+//   ITHCHAR(text, position)                       one character of the text
 #include "text/tokens.h"
 
-#include <cstring>
-
+#include "bridge/args.h"
 #include "bridge/commands.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "text/text_arg.h"
 
@@ -10,13 +15,11 @@ namespace tav {
 
 namespace {
 
-constexpr ByteSet TokenBlanks = ByteSet::Of(SpaceTabBlanks, 0, 8);
-// The blanks ATDELIM passes over before it searches: line breaks, NUL, space and TAB.
-constexpr ByteSet DelimiterBlanks = ByteSet::Of(DelimiterChars, 2, 10);
-constexpr ByteSet WordBlanks = ByteSet::Of(ZeroBlanks, 1, 9);
-constexpr ByteSet WordBlanksAndZero = ByteSet::Of(ZeroBlanks, 0, 9);
+constexpr ByteSet DelimitersWithoutSpace = ListSeparators | LineBlanks;
+constexpr ByteSet AllDelimiters = ListSeparators | Blanks;
+constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
-bool IsSeparator(uint8_t c) { return c == ',' || c == ';'; }
+bool IsSeparator(uint8_t c) { return ListSeparators(c); }
 
 }  // namespace
 
@@ -34,7 +37,7 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
             ++count;
         } else if (!spaceEnds && state == Inside && (c == ' ' || c == '\t')) {
             // inside a token, a space or TAB belongs to it
-        } else if (TokenBlanks(c)) {
+        } else if (Blanks(c)) {
             if (state == Inside) state = Outside;
         } else {
             if (state == Outside) ++count;
@@ -44,32 +47,22 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
     return count;
 }
 
-DelimiterSet DelimiterSet::Defaults(int32_t flags) {
-    int first = 0, count = 8;
-    if (flags & DelimAllDefaults)
-        count = 10;
-    else if (flags & DelimBlankDefaults)
-        first = 2, count = 10;
-    DelimiterSet set;
-    for (int b = 0; b < 256; ++b) set.member_[b] = InBlankSet(DelimiterChars, first, count, static_cast<uint8_t>(b));
-    return set;
-}
-
-DelimiterSet DelimiterSet::OfBytes(const uint8_t* bytes, int32_t n) {
-    DelimiterSet set;
-    for (int32_t i = 0; i < n; ++i) set.member_[bytes[i]] = true;
-    return set;
+const ByteSet& DefaultDelimiters(int32_t flags) {
+    if (flags & DelimAllDefaults) return AllDelimiters;
+    if (flags & DelimBlankDefaults) return Blanks;
+    return DelimitersWithoutSpace;
 }
 
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards) {
     for (int32_t i = s < 0 ? 0 : s; i < n; ++i) {
         const int32_t at = backwards ? n - 1 - i : i;
-        if (!DelimiterBlanks(t[at])) return at;
+        // ATDELIM passes over the blanks before it searches.
+        if (!Blanks(t[at])) return at;
     }
     return -1;
 }
 
-int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const DelimiterSet& delimiters) {
+int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteSet& delimiters) {
     if (backwards) {
         for (int32_t i = p; i >= 0; --i)
             if (delimiters(t[i])) return i + 1;
@@ -81,7 +74,7 @@ int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards
 }
 
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
-    const ByteSet& blank = (flags & WordZeroIsBlank) ? WordBlanksAndZero : WordBlanks;
+    const ByteSet& blank = (flags & WordZeroIsBlank) ? BlanksAndZero : Blanks;
     const bool backwards = (flags & WordBackwards) != 0;
     bool mayskip = (flags & WordSkipSeparator) != 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -99,24 +92,12 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
 
 // --- the commands ----------------------------------------------------------------
 
-namespace {
-
-bool IsCharacterType(char type) { return type == 'C' || type == 'V'; }
-
-int32_t IntegerArg(ArgBlock* args, int n, int32_t absent) {
-    return args->has(n) && args->arg(n).type == 'I' ? args->arg(n).value.intValue : absent;
-}
-
-}  // namespace
-
 void TAV_FASTCALL TOKENCOUNT(ArgBlock* args) {
     int32_t pendingError = 0;
     int32_t count = 0;
     TextArg text;
-    if (ResolveTextArg(args, 1, text, pendingError)) {
-        const int32_t flags = args->has(2) ? args->arg(2).value.intValue : 0;
-        count = CountTokens(text.bytes, text.length, flags);
-    }
+    if (ResolveTextArg(args, 1, text, pendingError))
+        count = CountTokens(text.bytes, text.length, RawIntegerArg(args, 2, 0));
     FinishInteger(count, pendingError, text);
 }
 
@@ -129,7 +110,8 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
     if (n == 0) return -1;
     const int32_t flags = IntegerArg(args, 3, 0);
     const bool backwards = (flags & DelimBackwards) != 0;
-    int64_t s = args->has(4) && args->arg(4).type == 'I' ? int64_t{args->arg(4).value.intValue} - 1 : 0;
+    // In 64 bits: a start of INT_MIN has a start index too.
+    int64_t s = args->has(4) && IsInteger(args->arg(4)) ? int64_t{RawInteger(args->arg(4))} - 1 : 0;
     if (s < 0) s = 0;
     if (s >= n) return -1;
     const int32_t p = DelimiterSearchStart(text.bytes, n, static_cast<int32_t>(s), backwards);
@@ -139,19 +121,19 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
     bool ownSet = false;
     if (args->has(2)) {
         const ArgRecord& record = args->arg(2);
-        if (IsCharacterType(record.type) && record.value.length > 0) {
+        if (IsNonEmptyTextArg(args, 2)) {
             ownSet = ResolveTextArg(args, 2, set, pendingError);
-        } else if (record.type == 'R' && record.ref.where >= 1) {
+        } else if (IsFieldRef(record)) {
             pendingError = ErrorWrongType;
             return 0;
-        } else if (record.type == 'R') {
+        } else if (IsVariableRef(record)) {
             // A variable that holds no text, or an empty one, asks for no search at all.
             if (!ResolveTextArg(args, 2, set, pendingError) || set.length == 0) return 0;
             ownSet = true;
         }
     }
-    const DelimiterSet delimiters = ownSet ? DelimiterSet::OfBytes(set.bytes, set.length) : DelimiterSet::Defaults(flags);
-    return DelimiterPosition(text.bytes, n, p, backwards, delimiters);
+    if (ownSet) return DelimiterPosition(text.bytes, n, p, backwards, ByteSet::OfBytes(set.bytes, set.length));
+    return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiters(flags));
 }
 
 }  // namespace
@@ -174,6 +156,8 @@ void TAV_FASTCALL ATWORD(ArgBlock* args) {
 }
 
 // --- ITHCHAR ----------------------------------------------------------------------
+// Reads only the byte it needs, and raises its errors at once: it does not go through
+// the text-argument procedure.
 
 namespace {
 
@@ -193,38 +177,28 @@ PickedChar ByteOfBlock(MemHandle h, uint32_t length, int32_t i) {
 // Reads the one byte it needs; answers 0, or the host error to raise once nothing is held.
 int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
     if (i <= 0) return 0;
-    switch (record.type) {
-    case 'C':
-    case 'V':
+    if (IsText(record)) {
         picked = ByteOfBlock(record.value.handle, record.value.length, i);
         return 0;
-    case 'R':
-        break;
-    default:
-        return ErrorWrongType;
     }
-
-    HostRef& ref = record.ref;
-    if (ref.where >= 1) {
-        uint32_t channel = CallService(ServiceGetAreaChannel, static_cast<int32_t>(ref.where));
-        int32_t position = Signed(CallService(ServiceGetFieldOffset, &ref));
-        if (position < 0) return ErrorFromAnswer(position);
-        int32_t size = Signed(CallService(ServiceGetFieldLength, &ref));
-        if (size <= 0 || i > size) return 0;
-        CallService(ServiceSeekChannel, channel, static_cast<uint32_t>(position) + static_cast<uint32_t>(i) - 1u, 0);
+    if (IsFieldRef(record)) {
+        FieldContents field(record.ref);
+        if (field.error() != 0) return field.error();
+        if (static_cast<uint32_t>(i) > field.size()) return 0;
+        field.seek(static_cast<uint32_t>(i) - 1u);
         uint8_t byte = 0;
-        if (Signed(CallService(ServiceReadChannel, channel, &byte, 1, 1)) != 1) return 0;
+        if (!field.read(&byte, 1)) return 0;
         picked = {true, byte};
         return 0;
     }
-
-    HostValue loaded = ZeroValue();
-    loaded.handle = 0;
-    if (Signed(CallService(ServiceLoadReference, &ref, &loaded)) < 0) return ErrorWrongType;
-    OwnedHandle copy(loaded.handle);  // the host handed the copy over
-    if (!IsCharacterType(loaded.type)) return ErrorWrongType;
-    picked = ByteOfBlock(loaded.handle, loaded.length, i);
-    return 0;
+    if (IsVariableRef(record)) {
+        // A refused load is answered as a value of the wrong type.
+        LoadedVariable loaded(record.ref);
+        if (loaded.error() != 0 || !loaded.isText()) return ErrorWrongType;
+        picked = ByteOfBlock(loaded.copy().get(), loaded.value().length, i);
+        return 0;
+    }
+    return ErrorWrongType;
 }
 
 // A NUL cannot go back as a terminated string: it goes as a one-byte character value.
@@ -233,11 +207,7 @@ int32_t ReturnNul() {
     if (!block) return ErrorNoMemory;
     LockedHandle data(block.get());
     data.data()[0] = 0;
-    HostValue v = ZeroValue();
-    v.type = 'C';
-    v.length = 1;
-    v.handle = block.get();
-    ReturnValue(&v);
+    ReturnCopiedText(block, 1);
     return 0;
 }
 
@@ -247,7 +217,7 @@ void TAV_FASTCALL ITHCHAR(ArgBlock* args) {
     int32_t error = 0;
     {
         PickedChar picked;
-        error = PickChar(args->arg(1), args->arg(2).value.intValue, picked);
+        error = PickChar(args->arg(1), RawInteger(args->arg(2)), picked);
         if (error == 0) {
             if (!picked.found) {
                 ReturnString("");

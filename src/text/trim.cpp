@@ -1,18 +1,19 @@
+// Trimming and line joining: the scans over a text where it lies, and the commands.
+//   CTRIM(text [, flags])    the text trimmed of blanks (and zeros), its case changed on request
+//   TO1LINE(text)            the lines joined: every CR becomes "; ", every LF goes
 #include "text/trim.h"
 
 #include <cstring>
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
+#include "text/byte_sets.h"
 
 namespace tav {
 
 namespace {
 
-constexpr ByteSet Blanks = ByteSet::Of(SpaceTabBlanks, 0, 8);
-// The leading trim of flags 8 exactly leaves spaces and TABs in the text.
-constexpr ByteSet BlanksButSpaceTab = ByteSet::Of(SpaceTabBlanks, 2, 8);
-constexpr ByteSet BlanksAndZero = Blanks.With('0');
-constexpr ByteSet BlanksButSpaceTabAndZero = BlanksButSpaceTab.With('0');
+constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
 }  // namespace
 
@@ -20,10 +21,10 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
     if (n <= 0) return {};
     int32_t start = 0;
     if ((flags & CtrimNoLeading) == 0) {
-        const bool keepSpaceTab = flags == CtrimKeepLeadingSpaceTab;
-        const bool zeros = (flags & CtrimSkipZeros) != 0;
-        const ByteSet& skip = keepSpaceTab ? (zeros ? BlanksButSpaceTabAndZero : BlanksButSpaceTab)
-                                           : (zeros ? BlanksAndZero : Blanks);
+        // The leading trim of flags 8 exactly (so without zeros) leaves spaces and TABs.
+        const ByteSet& skip = flags == CtrimKeepLeadingSpaceTab ? LineBlanks
+                              : (flags & CtrimSkipZeros)        ? BlanksAndZero
+                                                                : Blanks;
         while (start < n && skip(t[start])) ++start;
         if (start == n) return {};
     }
@@ -83,7 +84,7 @@ void TAV_FASTCALL CTRIM(ArgBlock* args) {
     TextArg text;
     TextResult result;
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
-        const int32_t flags = args->has(2) ? args->arg(2).value.intValue : 0;
+        const int32_t flags = RawIntegerArg(args, 2, 0);
         AssignSpan(result, text.bytes, CtrimSpan(text.bytes, text.length, flags), CtrimCase(flags), pendingError);
     }
     FinishText(result, pendingError, text);

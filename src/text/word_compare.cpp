@@ -1,39 +1,26 @@
+// Whole-word search and trimmed comparison: the scans, and the commands.
+//   ATCW(word, text [, occurrence [, options]])   the position of a whole word (or its list item)
+//   EQC(first, second [, mode])                   whether the trimmed texts are equal, ignoring case
 #include "text/word_compare.h"
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
+#include "text/byte_sets.h"
 #include "text/text_arg.h"
 
 namespace tav {
 
 namespace {
 
-// The blanks, then the characters that may also stand between words and list items.
-// The last NUL is never scanned; it keeps the table the length its users count with.
-inline constexpr uint16_t WordBoundaries[] = {' ', '\r', '\n', '\t', '\v', '\f', 26, 0, ',', ';', '|', ':', '/', 0};
-static_assert(sizeof WordBoundaries / sizeof WordBoundaries[0] == 14);
-
-constexpr bool SameBlanks() {
-    for (int i = 0; i < 8; ++i)
-        if (WordBoundaries[i] != SpaceLineBlanks[i]) return false;
-    return true;
-}
-static_assert(SameBlanks(), "the word boundaries start with the line blanks");
-
-constexpr int BlankCount = 8;
-constexpr ByteSet Blank = ByteSet::Of(WordBoundaries, 0, BlankCount);
-constexpr ByteSet Boundary = ByteSet::Of(WordBoundaries, 0, 10);
-constexpr ByteSet WideBoundary = ByteSet::Of(WordBoundaries, 0, 13);
+// What bounds a word: the blanks and the list separators; with WordWiderBoundaries also
+// the bar, the colon and the slash.
+constexpr ByteSet Boundary = Blanks | ListSeparators;
+constexpr ByteSet WideBoundary = Boundary | ByteSet{'|', ':', '/'};
 // A space alone does not start a new list item; a comma or a line break does.
-constexpr ByteSet ItemCounter = ByteSet::Of(WordBoundaries, 1, 10);
+constexpr ByteSet ItemCounter = Blanks.without({' '}) | ListSeparators;
 
-constexpr bool IsSeparator(uint8_t b) { return b == ',' || b == ';'; }
-
-constexpr bool IsIdentifier(uint8_t b) {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_';
-}
-
-constexpr bool SameLetter(uint8_t a, uint8_t b) { return LowerAscii(a) == LowerAscii(b); }
+constexpr bool IsSeparator(uint8_t b) { return ListSeparators(b); }
 
 struct Span {
     const uint8_t* bytes;
@@ -42,9 +29,9 @@ struct Span {
 
 Span TrimBlanks(const uint8_t* bytes, int32_t length) {
     int32_t end = length;
-    while (end > 0 && Blank(bytes[end - 1])) --end;
+    while (end > 0 && Blanks(bytes[end - 1])) --end;
     int32_t start = 0;
-    while (start < end && Blank(bytes[start])) ++start;
+    while (start < end && Blanks(bytes[start])) ++start;
     return {bytes + start, end - start};
 }
 
@@ -61,7 +48,7 @@ int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
             ++separators;
             if (item != Item::Filled) return itemNumber ? separators : i + 1;
             item = Item::Empty;
-        } else if (item != Item::Filled && !Blank(c)) {
+        } else if (item != Item::Filled && !Blanks(c)) {
             item = Item::Filled;
         }
     }
@@ -74,7 +61,7 @@ int32_t MatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at
     int32_t room = length - at;
     int32_t limit = word.length < room ? word.length : room;
     int32_t m = 0;
-    while (m < limit && SameLetter(word.bytes[m], text[at + m])) ++m;
+    while (m < limit && SameIgnoringCase(word.bytes[m], text[at + m])) ++m;
     return m;
 }
 
@@ -149,7 +136,7 @@ bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* seco
         return false;
     }
     for (int32_t i = 0; i < b.length; ++i)
-        if (!SameLetter(span[i], b.bytes[i])) return false;
+        if (!SameIgnoringCase(span[i], b.bytes[i])) return false;
     return true;
 }
 
@@ -157,18 +144,9 @@ namespace {
 
 // Only an integer asks for an occurrence; anything else, or one out of range, is the first.
 int32_t OccurrenceArg(ArgBlock* args) {
-    if (!args->has(3)) return FirstWordOccurrence;
-    const HostValue& value = args->arg(3).value;
-    const int32_t occurrence = value.intValue;
-    if (value.type != 'I' || !ValidOccurrence(occurrence)) return FirstWordOccurrence;
-    return occurrence;
+    const int32_t occurrence = IntegerArg(args, 3, FirstWordOccurrence);
+    return ValidOccurrence(occurrence) ? occurrence : FirstWordOccurrence;
 }
-
-uint32_t OptionsArg(ArgBlock* args, int n) {
-    return args->has(n) ? static_cast<uint32_t>(args->arg(n).value.intValue) : 0;
-}
-
-bool IsVariableRef(const ArgRecord& record) { return record.type == 'R' && record.ref.where < 1; }
 
 }  // namespace
 
@@ -178,7 +156,7 @@ void TAV_FASTCALL ATCW(ArgBlock* args) {
     TextArg text;
     int32_t result = 0;
     const int32_t occurrence = OccurrenceArg(args);
-    const uint32_t options = OptionsArg(args, 4);
+    const uint32_t options = static_cast<uint32_t>(RawIntegerArg(args, 4, 0));
     // A word that gives no text is searched as the empty word; only a variable that
     // holds something else than text ends the search at once.
     const bool gotWord = ResolveTextArg(args, 1, word, pendingError);
@@ -194,7 +172,7 @@ void TAV_FASTCALL EQC(ArgBlock* args) {
     TextArg first;
     TextArg second;
     bool result = false;
-    const int32_t mode = static_cast<int32_t>(OptionsArg(args, 3));
+    const int32_t mode = RawIntegerArg(args, 3, 0);
     if (ResolveTextArg(args, 1, first, pendingError) && ResolveTextArg(args, 2, second, pendingError))
         result = TrimmedEqual(first.bytes, first.length, second.bytes, second.length, mode);
     FinishLogical(result, pendingError, first, &second);

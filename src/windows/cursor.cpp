@@ -1,9 +1,13 @@
-// The mouse cursor through the system, and the host's answer whether a name is known.
+// The mouse cursor, through the system, and whether a name is known to the host.
+//   SHOWCURSOR(), HIDECURSOR()   the system's display count afterwards
+//   SETCURSOR([shape])           1: the hourglass; anything else: the arrow
+//   VARORFIELD(name, [area])     1 when the name denotes a variable or a field there, else 0
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "platform/win32.h"
-#include "windows/geometry.h"
 
 namespace tav {
 
@@ -12,8 +16,7 @@ void TAV_FASTCALL SHOWCURSOR(ArgBlock*) { ReturnInteger(ShowCursor(TRUE)); }
 void TAV_FASTCALL HIDECURSOR(ArgBlock*) { ReturnInteger(ShowCursor(FALSE)); }
 
 void TAV_FASTCALL SETCURSOR(ArgBlock* args) {
-    int32_t n = args->has(1) && IsInteger(args->arg(1)) ? args->arg(1).value.intValue : 0;
-    SetCursor(LoadCursorA(nullptr, n == 1 ? IDC_WAIT : IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, IntegerArg(args, 1, 0) == 1 ? IDC_WAIT : IDC_ARROW));
 }
 
 namespace {
@@ -24,22 +27,19 @@ constexpr int32_t HighestArea = 32767;
 enum class Lookup { Answered, OutOfRange, NoMemory };
 
 // Asks the host about the name in the given area (or the default one); `found` holds
-// its yes or no. The reference the host builds is not wanted, only whether it could.
+// its yes or no. The name's type letter is the host's to check.
 Lookup LookUpName(ArgBlock* args, bool& found) {
     TerminatedText name(args->arg(1).value);
     if (!name.ok()) return Lookup::NoMemory;
     int32_t area = 0;
     if (args->has(2)) {
         const ArgRecord& given = args->arg(2);
-        if (!IsInteger(given) || given.value.intValue < LowestArea || given.value.intValue > HighestArea)
+        if (!IsInteger(given) || RawInteger(given) < LowestArea || RawInteger(given) > HighestArea)
             return Lookup::OutOfRange;
-        area = given.value.intValue;
+        area = RawInteger(given);
     }
-    int32_t index = Signed(CallService(ServiceFindName, name.c_str()));
-    if (index >= 0) {
-        uint8_t ref[ResolvedRefSize] = {};
-        found = CallService(ServiceResolveName, static_cast<uint32_t>(index), area, ref) != 0;
-    }
+    const int32_t index = FindName(name.c_str());
+    if (index >= 0) found = NameResolves(static_cast<uint32_t>(index), area);
     return Lookup::Answered;
 }
 

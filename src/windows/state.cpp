@@ -1,16 +1,19 @@
-// Acting on the host's windows: the host carries out each action itself.
+// Acting on the host's windows; the host carries out each action itself.
+//   HSELECTWIN(window)   bring it forward and make it current
+//   HSENDBHIND(window)   send it behind the others
+//   HSHOWWIN(window), HHIDEWIN(window)
+//   HCLOSEWIN(window)    0: the current window
+#include "bridge/args.h"
 #include "bridge/commands.h"
-#include "bridge/services.h"
-#include "windows/geometry.h"
+#include "bridge/host_services.h"
 
 namespace tav {
 
 namespace {
 
-void ActOnPositive(ArgBlock* args, uint32_t action) {
-    const ArgRecord& given = args->arg(1);
-    if (IsInteger(given) && given.value.intValue > 0)
-        CallService(ServiceWindowCommand, static_cast<uint32_t>(given.value.intValue), action);
+void ActOnPositive(ArgBlock* args, WindowAction action) {
+    const int32_t w = IntegerArg(args, 1, 0);
+    if (w > 0) ActOnWindow(static_cast<uint32_t>(w), action);
 }
 
 }  // namespace
@@ -26,13 +29,13 @@ void TAV_FASTCALL HCLOSEWIN(ArgBlock* args) {
     const ArgRecord& given = args->arg(1);
     uint32_t w = 0;
     if (IsInteger(given)) {
-        int32_t n = given.value.intValue;
+        const int32_t n = RawInteger(given);
         if (n == 0)
             w = CurrentWindow();
         else if (n > 0)
             w = static_cast<uint32_t>(n);
     }
-    CallService(ServiceWindowCommand, w, ActionClose);
+    ActOnWindow(w, ActionClose);
 }
 
 }  // namespace tav
