@@ -118,7 +118,9 @@ const std::vector<Case> AllCases = {
      [](const Argument& t, const std::string& bytes) { return Arguments{Text(AllA(bytes.size() / 64) + "b"), t}; }},
     {"ATCW aligned digits in prose", "ATCW", Kind::Hard, Prose,
      [](const Argument& t, const std::string&) { return Arguments{Text(Digits25()), t, Int(-1), Int(4)}; }},
-    {"BEFOREATC a*255b at the end of a*", "BEFOREATC", Kind::Hard, [](size_t n) { return WithTail(AllA, n, ManyAThenB); },
+    // BEFOREATC's search, without its result: a text before the match would cost a fresh
+    // block of the text's size, which says nothing of the search.
+    {"AFTERATC a*255b at the end of a*", "AFTERATC", Kind::Hard, [](size_t n) { return WithTail(AllA, n, ManyAThenB); },
      [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t}; }},
     {"AFTERATC a*255b in a*", "AFTERATC", Kind::Hard, AllA,
      [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t}; }},

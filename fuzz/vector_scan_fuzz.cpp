@@ -78,12 +78,15 @@ void CheckKernels(const std::vector<uint8_t>& s, const uint8_t* t, int32_t n, ui
         const FoldedByte second = m > 1 ? FoldedByte::Of(s[m - 1]) : FoldedByte::Exact(t[n - 1]);
         const int32_t last = n - 1 - distance;
         Check(FindPair(t, from, last, first, second, distance) == plain::FindPair(t, from, last, first, second, distance));
+        for (const ByteClass& before : FixedClasses)
+            Check(FindPair(t, from, last, first, second, distance, &before) ==
+                  plain::FindPair(t, from, last, first, second, distance, &before));
     }
 
     const uint32_t joined = JoinedSize(t, n);
     Check(joined == plain::JoinedLength(t, n));
     std::vector<uint8_t> line(joined), plainLine(joined);
-    JoinLineBreaks(t, n, line.data());
+    JoinLineBreaks(t, n, line.data(), joined);
     plain::JoinLines(t, n, plainLine.data());
     Check(line == plainLine);
 

@@ -67,7 +67,7 @@ CaseChange CtrimCase(int32_t flags) {
 
 uint32_t JoinedLength(const uint8_t* t, int32_t n) { return JoinedSize(t, n); }
 
-void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) { JoinLineBreaks(t, n, out); }
+void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) { JoinLineBreaks(t, n, out, JoinedSize(t, n)); }
 
 // --- the plain scans: the reference of the fast ones above ------------------------------
 
@@ -149,9 +149,9 @@ void TAV_FASTCALL TO1LINE(ArgBlock* args) {
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
-        const uint32_t length = JoinedLength(text.bytes, text.length);
+        const uint32_t length = JoinedSize(text.bytes, text.length);
         if (uint8_t* out = result.allocate(length, pendingError))
-            JoinLines(text.bytes, text.length, out);
+            JoinLineBreaks(text.bytes, text.length, out, length);
     }
     FinishText(result, pendingError, text);
 }

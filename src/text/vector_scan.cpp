@@ -89,31 +89,25 @@ TAV_INLINE __m128i InRange16(__m128i x, __m128i lo, __m128i width) {
     return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(x, lo), width), _mm_setzero_si128());
 }
 
-// The ranges of a class, broadcast.
-struct Ranges16 {
-    __m128i lo[ByteClass::MaxRanges];
-    __m128i width[ByteClass::MaxRanges];
-};
+TAV_INLINE __m128i RangeLow(const ByteClass& c, int k) { return Load16(c.loRows[k].data()); }
+TAV_INLINE __m128i RangeWidth(const ByteClass& c, int k) { return Load16(c.widthRows[k].data()); }
 
-TAV_INLINE void Broadcast(const ByteClass& c, Ranges16& r) {
-    for (int k = 0; k < c.rangeCount; ++k) {
-        r.lo[k] = _mm_set1_epi8(static_cast<char>(c.lo[k]));
-        r.width[k] = _mm_set1_epi8(static_cast<char>(c.width[k]));
-    }
+template <int R>
+TAV_INLINE __m128i InRanges16(__m128i x, const ByteClass& c) {
+    __m128i in = InRange16(x, RangeLow(c, 0), RangeWidth(c, 0));
+    for (int k = 1; k < R; ++k) in = _mm_or_si128(in, InRange16(x, RangeLow(c, k), RangeWidth(c, k)));
+    return in;
 }
 
 template <int R>
-TAV_INLINE uint32_t RangeMask16(const uint8_t* p, const Ranges16& r) {
-    const __m128i x = Load16(p);
-    __m128i in = InRange16(x, r.lo[0], r.width[0]);
-    for (int k = 1; k < R; ++k) in = _mm_or_si128(in, InRange16(x, r.lo[k], r.width[k]));
-    return Mask16(in);
+TAV_INLINE uint32_t RangeMask16(const uint8_t* p, const ByteClass& r) {
+    return Mask16(InRanges16<R>(Load16(p), r));
 }
 
 // The scans over 16-byte pieces. `flip` is 0xFFFF when the wanted bytes are those outside
 // the ranges.
 template <int R>
-int32_t FindSse2(const uint8_t* t, int32_t n, const Ranges16& r, uint32_t flip) {
+int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& r, uint32_t flip) {
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const uint32_t m = (RangeMask16<R>(t + i, r) ^ flip) | (RangeMask16<R>(t + i + 16, r) ^ flip) << 16;
@@ -133,7 +127,7 @@ int32_t FindSse2(const uint8_t* t, int32_t n, const Ranges16& r, uint32_t flip) 
 }
 
 template <int R>
-int32_t FindLastSse2(const uint8_t* t, int32_t n, const Ranges16& r, uint32_t flip) {
+int32_t FindLastSse2(const uint8_t* t, int32_t n, const ByteClass& r, uint32_t flip) {
     int32_t j = n;
     for (; j >= 32; j -= 32) {
         const uint32_t m = (RangeMask16<R>(t + j - 32, r) ^ flip) | (RangeMask16<R>(t + j - 16, r) ^ flip) << 16;
@@ -152,16 +146,13 @@ int32_t FindLastSse2(const uint8_t* t, int32_t n, const Ranges16& r, uint32_t fl
 
 // Members of the ranges, counted in byte lanes and summed before a lane can overflow.
 template <int R>
-uint32_t CountSse2(const uint8_t* t, int32_t n, const Ranges16& r) {
+uint32_t CountSse2(const uint8_t* t, int32_t n, const ByteClass& r) {
     uint32_t total = 0;
     int32_t i = 0;
     while (i + 16 <= n) {
         __m128i lanes = _mm_setzero_si128();
         for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
-            const __m128i x = Load16(t + i);
-            __m128i in = InRange16(x, r.lo[0], r.width[0]);
-            for (int q = 1; q < R; ++q) in = _mm_or_si128(in, InRange16(x, r.lo[q], r.width[q]));
-            lanes = _mm_sub_epi8(lanes, in);
+            lanes = _mm_sub_epi8(lanes, InRanges16<R>(Load16(t + i), r));
         }
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
         total += static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_extract_epi16(sums, 4));
@@ -201,8 +192,7 @@ int32_t TableFindLast(const uint8_t* t, int32_t n, const ByteClass& c, bool want
 int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
     if (n < 16 || c.tableOnly) return TableFind(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? 0 : n;  // no member, or every byte
-    Ranges16 r;
-    Broadcast(c, r);
+    const ByteClass& r = c;
     const uint32_t flip = want == c.inverted ? 0xFFFFu : 0u;
 #define TAV_FIND(R) FindSse2<R>(t, n, r, flip)
     TAV_BY_RANGES(TAV_FIND)
@@ -212,8 +202,7 @@ int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
 int32_t FindLastSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
     if (n < 16 || c.tableOnly) return TableFindLast(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? n - 1 : -1;
-    Ranges16 r;
-    Broadcast(c, r);
+    const ByteClass& r = c;
     const uint32_t flip = want == c.inverted ? 0xFFFFu : 0u;
 #define TAV_FIND_LAST(R) FindLastSse2<R>(t, n, r, flip)
     TAV_BY_RANGES(TAV_FIND_LAST)
@@ -221,8 +210,7 @@ int32_t FindLastSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want)
 }
 
 uint32_t CountRangesSse2(const uint8_t* t, int32_t n, const ByteClass& c) {
-    Ranges16 r;
-    Broadcast(c, r);
+    const ByteClass& r = c;
 #define TAV_COUNT(R) CountSse2<R>(t, n, r)
     TAV_BY_RANGES(TAV_COUNT)
 #undef TAV_COUNT
@@ -299,17 +287,33 @@ int32_t CommonLengthSse2(const uint8_t* a, const uint8_t* b, int32_t n) {
 
 TAV_INLINE __m128i Folded16(__m128i x, __m128i mask, __m128i value) { return _mm_cmpeq_epi8(_mm_or_si128(x, mask), value); }
 
-int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance) {
+// The members of a class among 16 bytes, its ranges taken one after another (the pair
+// filter's test of the byte before a candidate).
+TAV_INLINE __m128i Members16(__m128i x, const ByteClass& c) {
+    __m128i in = _mm_setzero_si128();
+    for (int k = 0; k < c.rangeCount; ++k) in = _mm_or_si128(in, InRange16(x, RangeLow(c, k), RangeWidth(c, k)));
+    return c.inverted ? _mm_xor_si128(in, _mm_set1_epi8(-1)) : in;
+}
+
+int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                     const ByteClass* before) {
+    // A class the ranges cannot test is left to the plain loop.
+    if (before != nullptr && before->tableOnly) return plain::FindPair(t, from, last, first, second, distance, before);
     const __m128i m1 = _mm_set1_epi8(static_cast<char>(first.mask)), v1 = _mm_set1_epi8(static_cast<char>(first.value));
     const __m128i m2 = _mm_set1_epi8(static_cast<char>(second.mask)), v2 = _mm_set1_epi8(static_cast<char>(second.value));
     int32_t i = from;
+    if (before != nullptr && i == 0) {
+        // The first byte has nothing before it, and passes that test.
+        if (i <= last && first(t[0]) && second(t[distance])) return 0;
+        i = 1;
+    }
     for (; i + 15 <= last; i += 16) {
-        const __m128i a = Folded16(Load16(t + i), m1, v1);
-        const __m128i b = Folded16(Load16(t + i + distance), m2, v2);
-        const uint32_t m = Mask16(_mm_and_si128(a, b));
+        uint32_t m = Mask16(_mm_and_si128(Folded16(Load16(t + i), m1, v1), Folded16(Load16(t + i + distance), m2, v2)));
+        // The byte before is looked at only where the pair stands.
+        if (m != 0 && before != nullptr) m &= Mask16(Members16(Load16(t + i - 1), *before));
         if (m != 0) return i + LowestBit(m);
     }
-    return plain::FindPair(t, i, last, first, second, distance);
+    return plain::FindPair(t, i, last, first, second, distance, before);
 }
 
 // --- SSE2: TO1LINE and TOKENCOUNT ------------------------------------------------------------
@@ -351,18 +355,38 @@ TAV_INLINE uint8_t* JoinPiece(const uint8_t* t, int32_t n, uint8_t* out) {
     return out;
 }
 
-void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out) {
+// A piece with line breaks goes out as runs: each run is stored as a whole vector from
+// where it starts, and the output moves on by the run's length only, so that the next store
+// writes over the rest. A piece needs 16 readable bytes past it and room for 48 bytes of
+// output (its 16 bytes twice over, when all are CRs, and one store beyond).
+void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = Load16(t + i);
-        if (Mask16(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))) == 0) {
-            // A piece without line breaks goes out whole; its 16 bytes are all output.
+        uint32_t breaks = Mask16(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        if (breaks == 0) {
+            if (end - out < 16) break;
             Store16(out, x);
             out += 16;
-        } else {
-            out = JoinPiece(t + i, 16, out);
+            continue;
         }
+        if (i + 32 > n || end - out < 48) break;
+        int32_t p = 0;
+        while (breaks != 0) {
+            const int32_t k = LowestBit(breaks);
+            Store16(out, Load16(t + i + p));
+            out += k - p;
+            if (t[i + k] == '\r') {
+                out[0] = ';';
+                out[1] = ' ';
+                out += 2;
+            }
+            p = k + 1;
+            breaks &= breaks - 1;
+        }
+        Store16(out, Load16(t + i + p));
+        out += 16 - p;
     }
     JoinPiece(t + i, n - i, out);
 }
@@ -420,7 +444,7 @@ TAV_INLINE int32_t TokenStart(const uint8_t* t, int32_t n, int32_t first, int32_
     return first;
 }
 
-TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left, const Ranges16& blanks) {
+TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left) {
     const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';');
     const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
     TokenMasks k{0, 0, 0};
@@ -434,8 +458,7 @@ TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left, const Range
             at = piece;
         }
         const __m128i x = Load16(at);
-        __m128i blank = InRange16(x, blanks.lo[0], blanks.width[0]);
-        for (int r = 1; r < 4; ++r) blank = _mm_or_si128(blank, InRange16(x, blanks.lo[r], blanks.width[r]));
+        const __m128i blank = InRanges16<4>(x, BlankClass);
         const int shift = half * 16;
         k.separator |= TokenMask16(x, comma, semicolon) << shift;
         k.blank |= Mask16(blank) << shift;
@@ -447,12 +470,10 @@ TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left, const Range
 int32_t CountTokensSse2(const uint8_t* t, int32_t n, bool spaceEnds) {
     int32_t count = 0;
     const int32_t start = TokenStart(t, n, FindSse2(t, n, BlankClass, false), count);
-    Ranges16 blanks;
-    Broadcast(BlankClass, blanks);
     static_assert(BlankClass.rangeCount == 4 && !BlankClass.inverted, "the blanks are four ranges");
     uint32_t carryQ = 0, carryW = 0, total = static_cast<uint32_t>(count);
     for (int32_t i = start; i < n; i += 32) {
-        const TokenBits bits = TokenBlock(TokenMasksSse2(t + i, n - i, blanks), ValidBits(n - i), spaceEnds, carryQ, carryW);
+        const TokenBits bits = TokenBlock(TokenMasksSse2(t + i, n - i), ValidBits(n - i), spaceEnds, carryQ, carryW);
         total += PopCount(bits.separators) + PopCount(bits.counted);
     }
     return static_cast<int32_t>(total);
@@ -615,17 +636,25 @@ TAV_AVX2 int32_t CommonLengthAvx2(const uint8_t* a, const uint8_t* b, int32_t n)
     return i + CommonLengthSse2(a + i, b + i, n - i);
 }
 
-TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance) {
+TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                              const ByteClass* before) {
     const __m256i m1 = _mm256_set1_epi8(static_cast<char>(first.mask)), v1 = _mm256_set1_epi8(static_cast<char>(first.value));
     const __m256i m2 = _mm256_set1_epi8(static_cast<char>(second.mask)), v2 = _mm256_set1_epi8(static_cast<char>(second.value));
+    Nibbles k;
+    if (before != nullptr) Prepare(*before, k);
     int32_t i = from;
+    if (before != nullptr && i == 0) {
+        if (i <= last && first(t[0]) && second(t[distance])) return 0;
+        i = 1;
+    }
     for (; i + 31 <= last; i += 32) {
         const __m256i a = _mm256_cmpeq_epi8(_mm256_or_si256(Load32v(t + i), m1), v1);
         const __m256i b = _mm256_cmpeq_epi8(_mm256_or_si256(Load32v(t + i + distance), m2), v2);
-        const uint32_t m = Mask32(_mm256_and_si256(a, b));
+        uint32_t m = Mask32(_mm256_and_si256(a, b));
+        if (m != 0 && before != nullptr) m &= Mask32(Members32<true>(Load32v(t + i - 1), k));
         if (m != 0) return i + LowestBit(m);
     }
-    return FindPairSse2(t, i, last, first, second, distance);
+    return FindPairSse2(t, i, last, first, second, distance, before);
 }
 
 TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
@@ -648,19 +677,36 @@ TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
     return static_cast<uint32_t>(i) + crs - lfs + JoinedSizeSse2(t + i, n - i);
 }
 
-TAV_AVX2 void JoinAvx2(const uint8_t* t, int32_t n, uint8_t* out) {
+TAV_AVX2 void JoinAvx2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i x = Load32v(t + i);
-        if (Mask32(_mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf))) == 0) {
+        uint32_t breaks = Mask32(_mm256_or_si256(_mm256_cmpeq_epi8(x, cr), _mm256_cmpeq_epi8(x, lf)));
+        if (breaks == 0) {
+            if (end - out < 32) break;
             Store32v(out, x);
             out += 32;
-        } else {
-            out = JoinPiece(t + i, 32, out);
+            continue;
         }
+        if (i + 64 > n || end - out < 96) break;
+        int32_t p = 0;
+        while (breaks != 0) {
+            const int32_t k = LowestBit(breaks);
+            Store32v(out, Load32v(t + i + p));
+            out += k - p;
+            if (t[i + k] == '\r') {
+                out[0] = ';';
+                out[1] = ' ';
+                out += 2;
+            }
+            p = k + 1;
+            breaks &= breaks - 1;
+        }
+        Store32v(out, Load32v(t + i + p));
+        out += 32 - p;
     }
-    JoinSse2(t + i, n - i, out);
+    JoinSse2(t + i, n - i, out, end);
 }
 
 TAV_AVX2 TAV_INLINE TokenMasks TokenMasksAvx2(const uint8_t* p, int32_t left, const Nibbles& blanks) {
@@ -708,6 +754,7 @@ ByteClass ByteClass::OfBytes(const uint8_t* bytes, int32_t n) {
         c.member[b] = true;
         c.lo[i] = b;
         c.width[i] = 0;
+        for (int q = 0; q < 16; ++q) c.loRows[i][q] = b;
         const int h = b >> 4;
         if (h < 8) {
             c.lowRows[b & 15] = static_cast<uint8_t>(c.lowRows[b & 15] | (1 << h));
@@ -746,13 +793,17 @@ int32_t CommonLengthIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) 
 }
 bool EqualIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) { return CommonLengthIgnoringCase(a, b, n) == n; }
 
-int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance) {
+int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                 const ByteClass* before) {
     if (from > last) return -1;
-    return UseAvx2() ? FindPairAvx2(t, from, last, first, second, distance) : FindPairSse2(t, from, last, first, second, distance);
+    return UseAvx2() ? FindPairAvx2(t, from, last, first, second, distance, before)
+                     : FindPairSse2(t, from, last, first, second, distance, before);
 }
 
 uint32_t JoinedSize(const uint8_t* t, int32_t n) { return UseAvx2() ? JoinedSizeAvx2(t, n) : JoinedSizeSse2(t, n); }
-void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out) { UseAvx2() ? JoinAvx2(t, n, out) : JoinSse2(t, n, out); }
+void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size) {
+    UseAvx2() ? JoinAvx2(t, n, out, out + size) : JoinSse2(t, n, out, out + size);
+}
 
 int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds) {
     return UseAvx2() ? CountTokensAvx2(t, n, spaceEnds) : CountTokensSse2(t, n, spaceEnds);

@@ -33,6 +33,9 @@ struct ByteClass {
     bool tableOnly = false;
     std::array<uint8_t, MaxRanges> lo{};
     std::array<uint8_t, MaxRanges> width{};
+    // The same, each byte repeated 16 times, to be loaded as vectors as they are.
+    std::array<std::array<uint8_t, 16>, MaxRanges> loRows{};
+    std::array<std::array<uint8_t, 16>, MaxRanges> widthRows{};
     // AVX2: bit h & 7 of lowRows[b & 15] (b < 128) or highRows[b & 15] (b >= 128) says
     // whether b, with h = b >> 4, is a member.
     std::array<uint8_t, 16> lowRows{};
@@ -71,6 +74,14 @@ private:
         return count;
     }
 
+    constexpr void repeatRanges() {
+        for (int k = 0; k < rangeCount; ++k)
+            for (int q = 0; q < 16; ++q) {
+                loRows[k][q] = lo[k];
+                widthRows[k][q] = width[k];
+            }
+    }
+
     constexpr void prepare() {
         const int in = rangesOf(true, nullptr, nullptr);
         const int out = rangesOf(false, nullptr, nullptr);
@@ -82,6 +93,7 @@ private:
         } else {
             tableOnly = true;
         }
+        repeatRanges();
         for (int b = 0; b < 256; ++b) {
             if (!member[b]) continue;
             const int h = b >> 4;
@@ -137,14 +149,16 @@ struct FoldedByte {
 };
 
 // The first i in [from, last] where t[i] passes `first` and t[i + distance] passes
-// `second` (distance >= 0, and last + distance below the text's length); -1 when there is
-// none.
-int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance);
+// `second` (distance >= 0, and last + distance below the text's length), and, when a class
+// `before` is given, t[i - 1] is in it or i is 0; -1 when there is none.
+int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                 const ByteClass* before = nullptr);
 
-// TO1LINE's join: every CR becomes "; ", every LF is left out; out has room for
-// JoinedSize bytes. Their plain twins are plain::JoinedLength and plain::JoinLines (trim.h).
+// TO1LINE's join: every CR becomes "; ", every LF is left out; `size` is JoinedSize's
+// answer, the room at out (all of which is written). Their plain twins are
+// plain::JoinedLength and plain::JoinLines (trim.h).
 uint32_t JoinedSize(const uint8_t* t, int32_t n);
-void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out);
+void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size);
 
 // TOKENCOUNT's count; its plain twin, with the rules, is plain::CountTokens (tokens.h).
 int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds);
@@ -207,9 +221,10 @@ inline int32_t CommonLengthIgnoringCase(const uint8_t* a, const uint8_t* b, int3
     return i;
 }
 inline bool EqualIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) { return CommonLengthIgnoringCase(a, b, n) == n; }
-inline int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance) {
+inline int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                        const ByteClass* before = nullptr) {
     for (int32_t i = from; i <= last; ++i)
-        if (first(t[i]) && second(t[i + distance])) return i;
+        if (first(t[i]) && second(t[i + distance]) && (before == nullptr || i == 0 || (*before)(t[i - 1]))) return i;
     return -1;
 }
 }  // namespace plain

@@ -78,18 +78,30 @@ int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
 // text[i + j] (bytes as they are), answered as i + j + 1 for the least such j. Each text
 // position p gives its least start through the last j <= p where the word holds text[p];
 // once p is a word's length past the best start, no later position can give a smaller one.
+// From the word's last byte on, only the positions that hold one of its bytes give a start.
 int32_t AlignedMatch(Span word, const uint8_t* text, int32_t length, int32_t lastStart) {
     const int32_t n = word.length;
     std::array<int32_t, 256> lastAt;
     lastAt.fill(-1);
     int32_t best = -1;
-    for (int32_t p = 0; p < length; ++p) {
-        if (best >= 0 && p - (n - 1) >= best) break;
-        if (p < n) lastAt[word.bytes[p]] = p;
+    auto consider = [&](int32_t p) {
         const int32_t j = lastAt[text[p]];
-        if (j < 0) continue;
+        if (j < 0) return;
         const int32_t i = p - j;
         if (i <= lastStart && (best < 0 || i < best)) best = i;
+    };
+    int32_t p = 0;
+    for (; p < length && p < n; ++p) {
+        lastAt[word.bytes[p]] = p;
+        consider(p);
+    }
+    const ByteClass members = ByteClass::OfBytes(word.bytes, n);
+    while (p < length) {
+        const int32_t end = best >= 0 && best + n - 1 < length ? best + n - 1 : length;
+        if (p >= end) break;
+        p += FindIn(text + p, end - p, members);
+        if (p >= end) break;
+        consider(p++);
     }
     if (best < 0) return 0;
     int32_t j = 0;
@@ -115,11 +127,10 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
                                                                   : BoundaryClass;
     int32_t accepted = 0;
     for (int32_t from = 0; from <= last;) {
-        const int32_t i = abbreviation ? matcher.nextFirstByte(from, last) : matcher.nextWhole(from, last);
+        // The filter tests the bound before a candidate too: it is the cheaper test.
+        const int32_t i = abbreviation ? matcher.nextFirstByte(from, last, &boundary) : matcher.nextWhole(from, last, &boundary);
         if (i < 0) break;
         from = i + 1;
-        // The bound before the candidate is the cheaper test, so it goes first.
-        if (i > 0 && !boundary(text[i - 1])) continue;
         const int32_t m = matcher.matchedLength(i);
         if (m < n && !(abbreviation && m > 0)) continue;
         if (i + m < length && !boundary(text[i + m])) continue;

@@ -9,9 +9,13 @@ WordMatcher::WordMatcher(const uint8_t* w, int32_t m, const uint8_t* t, int32_t 
 
 WordMatcher::~WordMatcher() { delete[] z_; }
 
-int32_t WordMatcher::nextWhole(int32_t from, int32_t last) const { return FindPair(t_, from, last, first_, lastByte_, m_ - 1); }
+int32_t WordMatcher::nextWhole(int32_t from, int32_t last, const ByteClass* before) const {
+    return FindPair(t_, from, last, first_, lastByte_, m_ - 1, before);
+}
 
-int32_t WordMatcher::nextFirstByte(int32_t from, int32_t last) const { return FindPair(t_, from, last, first_, first_, 0); }
+int32_t WordMatcher::nextFirstByte(int32_t from, int32_t last, const ByteClass* before) const {
+    return FindPair(t_, from, last, first_, first_, 0, before);
+}
 
 void WordMatcher::startZ() {
     // No match is longer than the text, so the word's first n bytes are all it takes.

@@ -27,10 +27,11 @@ public:
     WordMatcher& operator=(const WordMatcher&) = delete;
 
     // The first candidate in [from, last] for a whole match: the word's first byte at i and
-    // its last at i + m - 1 (last + m - 1 must lie in the text); -1 when there is none.
-    int32_t nextWhole(int32_t from, int32_t last) const;
+    // its last at i + m - 1 (last + m - 1 must lie in the text); -1 when there is none. With
+    // a class `before`, only where the byte before i is in it, or i is 0.
+    int32_t nextWhole(int32_t from, int32_t last, const ByteClass* before = nullptr) const;
     // The first i in [from, last] where the word's first byte stands; -1 when there is none.
-    int32_t nextFirstByte(int32_t from, int32_t last) const;
+    int32_t nextFirstByte(int32_t from, int32_t last, const ByteClass* before = nullptr) const;
     // How many leading bytes of the word match the text from i on (at most the bytes left
     // in the text). Each call's i must lie above the last call's.
     int32_t matchedLength(int32_t i);

@@ -136,7 +136,7 @@ TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
             const uint32_t joined = JoinedSize(t, n);
             ASSERT_EQ(joined, plain::JoinedLength(t, n));
             std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
-            JoinLineBreaks(t, n, out.data());
+            JoinLineBreaks(t, n, out.data(), joined);
             plain::JoinLines(t, n, expected.data());
             ASSERT_EQ(out, expected) << n;
             ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0)) << n;
@@ -148,7 +148,7 @@ TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
 TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
     std::mt19937 random(17);
     for (int32_t n : Lengths()) {
-        const std::vector<uint8_t> a = Draw(random, n, "aAbB@`");
+        const std::vector<uint8_t> a = Draw(random, n, "aAbB@` ,");
         std::vector<uint8_t> b = a;
         for (uint8_t& c : b) c = (random() & 1) ? UpperAscii(c) : LowerAscii(c);
         if (n > 0) b[random() % b.size()] ^= (random() & 1) ? 0x20 : 0x01;  // often a case only
@@ -156,9 +156,12 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
         for (int32_t distance : {0, 1, 15, 16, 33}) {
             if (distance >= n) continue;
             const FoldedByte x = FoldedByte::Of('a'), y = FoldedByte::Of('@');
-            for (int32_t from = 0; from < 3 && from < n; ++from)
-                ASSERT_EQ(FindPair(a.data(), from, n - 1 - distance, x, y, distance),
-                          plain::FindPair(a.data(), from, n - 1 - distance, x, y, distance));
+            for (int32_t from = 0; from < 3 && from < n; ++from) {
+                for (const ByteClass* before : {static_cast<const ByteClass*>(nullptr), &Classes[2].byteClass, &Classes[4].byteClass}) {
+                    ASSERT_EQ(FindPair(a.data(), from, n - 1 - distance, x, y, distance, before),
+                              plain::FindPair(a.data(), from, n - 1 - distance, x, y, distance, before));
+                }
+            }
         }
     }
 }
