@@ -12,3 +12,8 @@ add_test(NAME docs.examples
          COMMAND ${TAV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
                  $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md)
 set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
+
+# Floating point stays on the x87 unit (tests/float_code.sh says why).
+add_test(NAME build.x87_float_code
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
