@@ -19,12 +19,6 @@ namespace {
 // ATNONDIGIT passes over blanks, and on request the sign characters too.
 constexpr ByteSet BlanksAndSigns = Blanks | Signs;
 
-}  // namespace
-
-bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }
-
-namespace {
-
 // The byte that ends ATDIGIT's scan, for each mix of its options: a digit it looks for,
 // a sign when signs are found, and with DigitOnlyZerosAndSigns any byte that is neither a
 // zero nor a sign. Indexed by DigitStopIndex.
@@ -53,6 +47,8 @@ constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), 
 constexpr ByteClass BlankClass = ClassOf(Blanks);
 
 }  // namespace
+
+bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }
 
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options) {
     const bool backwards = (options & DigitBackwards) != 0;

@@ -22,10 +22,6 @@ constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
 bool IsSeparator(uint8_t c) { return ListSeparators(c); }
 
-}  // namespace
-
-namespace {
-
 constexpr ByteClass BlankClass = ClassOf(Blanks);
 constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
 constexpr ByteClass DelimitersWithoutSpaceClass = ClassOf(DelimitersWithoutSpace);

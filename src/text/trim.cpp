@@ -16,10 +16,6 @@ namespace {
 
 constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
-}  // namespace
-
-namespace {
-
 constexpr ByteClass BlankClass = ClassOf(Blanks);
 constexpr ByteClass LineBlankClass = ClassOf(LineBlanks);
 constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
