@@ -228,6 +228,26 @@ const std::vector<size_t>& HardSizes() {
     return sizes;
 }
 
+std::string Row::label() const {
+    const std::string name = c != nullptr ? c->name : BaselineName(baseline);
+    return name + "|" + (c != nullptr ? FormName(form) : "baseline") + "|" + std::to_string(bytes);
+}
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock})
+        for (size_t bytes : Sizes()) rows.push_back({nullptr, b, Form::Value, bytes});
+    for (const Case& c : Cases()) {
+        const bool hard = c.kind == Kind::Hard;
+        std::vector<Form> forms = {Form::Value};
+        if (!hard && c.kind != Kind::RoundTrip) forms.push_back(Form::Variable);
+        for (Form form : forms)
+            for (size_t bytes : hard ? HardSizes() : Sizes())
+                if (c.kind != Kind::RoundTrip || bytes == Sizes().front()) rows.push_back({&c, Baseline::Memchr, form, bytes});
+    }
+    return rows;
+}
+
 std::string DefaultLibrary() {
     if (const char* path = std::getenv("TAV_LIBRARY"); path != nullptr && *path != 0) return path;
 #ifdef TAV_BENCH_LIBRARY

@@ -65,6 +65,21 @@ public:
 enum class Baseline { Memchr, Memcpy, FreshBlock };
 const char* BaselineName(Baseline baseline);
 
+// One measurement of the tables: a case (or, with c null, a baseline) at a size and in a form.
+// The baselines come first, at the sizes of the tables; then each case at its sizes, as a
+// value and as a variable (the hard inputs and MYTEST as a value only, MYTEST at 64 B).
+struct Row {
+    const Case* c = nullptr;
+    Baseline baseline = Baseline::Memchr;
+    Form form = Form::Value;
+    size_t bytes = 0;
+
+    // "NAME|FORM|BYTES", as the programs and scripts name a row.
+    std::string label() const;
+};
+std::vector<Row> Rows();
+
+
 // A runtime attached to a library loaded from its file, and the calls made through it.
 class Bench {
 public:

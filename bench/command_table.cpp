@@ -47,6 +47,7 @@ void Table::print(std::ostream& out) const {
         out << "  " << Pad(SizeName(bytes), 8);
         for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock}) {
             const double ns = baseline(b, bytes);
+            if (ns <= 0) continue;  // not measured in this run
             out << "  " << BaselineName(b) << " " << Time(ns) << " (" << Format("%.2f", bytes / ns) << " GB/s)";
         }
         out << '\n';

@@ -23,15 +23,8 @@ using namespace tavbench;
 
 namespace {
 
-struct Measured {
-    const Case* c = nullptr;  // null for a baseline
-    Baseline baseline = Baseline::Memchr;
-    Form form = Form::Value;
-    size_t bytes = 0;
-};
-
-std::map<std::string, Measured>& Registry() {
-    static std::map<std::string, Measured> registry;
+std::map<std::string, Row>& Registry() {
+    static std::map<std::string, Row> registry;
     return registry;
 }
 
@@ -44,31 +37,15 @@ void Loop(benchmark::State& state, Prepared& call) {
 }
 
 void Register(Bench& bench) {
-    for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock}) {
-        for (size_t bytes : Sizes()) {
-            const std::string name = std::string("baseline/") + BaselineName(b) + "/" + std::to_string(bytes);
-            Registry()[name] = {nullptr, b, Form::Value, bytes};
-            benchmark::RegisterBenchmark(name.c_str(), [&bench, b, bytes](benchmark::State& state) {
-                auto call = bench.prepare(b, bytes);
-                Loop(state, *call);
-            });
-        }
-    }
-    for (const Case& c : Cases()) {
-        const bool hard = c.kind == Kind::Hard;
-        std::vector<Form> forms = {Form::Value};
-        if (!hard && c.kind != Kind::RoundTrip) forms.push_back(Form::Variable);
-        for (Form form : forms) {
-            for (size_t bytes : hard ? HardSizes() : Sizes()) {
-                if (c.kind == Kind::RoundTrip && bytes != Sizes().front()) continue;
-                const std::string name = std::string(c.name) + "/" + FormName(form) + "/" + std::to_string(bytes);
-                Registry()[name] = {&c, Baseline::Memchr, form, bytes};
-                benchmark::RegisterBenchmark(name.c_str(), [&bench, &c, form, bytes](benchmark::State& state) {
-                    auto call = bench.prepare(c, bytes, form);
-                    Loop(state, *call);
-                });
-            }
-        }
+    for (const Row& row : Rows()) {
+        std::string name = row.label();
+        for (char& ch : name)
+            if (ch == '|') ch = '/';
+        Registry()[name] = row;
+        benchmark::RegisterBenchmark(name.c_str(), [&bench, row](benchmark::State& state) {
+            auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form) : bench.prepare(row.baseline, row.bytes);
+            Loop(state, *call);
+        });
     }
 }
 
@@ -82,11 +59,11 @@ public:
             if (it == Registry().end()) continue;
             const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const Measured& m = it->second;
-            if (m.c == nullptr)
-                table_.addBaseline(m.baseline, m.bytes, ns);
+            const Row& row = it->second;
+            if (row.c == nullptr)
+                table_.addBaseline(row.baseline, row.bytes, ns);
             else
-                table_.addCase(*m.c, m.form, m.bytes, ns);
+                table_.addCase(*row.c, row.form, row.bytes, ns);
         }
         ConsoleReporter::ReportRuns(runs);
     }

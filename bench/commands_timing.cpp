@@ -116,28 +116,17 @@ int Run(const Options& options) {
         return ns;
     };
 
-    for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock}) {
-        for (size_t bytes : Sizes()) {
-            auto call = bench.prepare(b, bytes);
-            const std::string label = std::string(BaselineName(b)) + "|baseline|" + std::to_string(bytes);
-            table.addBaseline(b, bytes, measure(*call, label));
-        }
-    }
-    for (const Case& c : Cases()) {
-        if (!Selected(options, c.name)) continue;
-        const bool hard = c.kind == Kind::Hard;
-        std::vector<Form> forms = {Form::Value};
-        if (!hard && c.kind != Kind::RoundTrip) forms.push_back(Form::Variable);
-        for (Form form : forms) {
-            for (size_t bytes : hard ? HardSizes() : Sizes()) {
-                if (c.kind == Kind::RoundTrip && bytes != Sizes().front()) continue;
-                // Under callgrind a slow search at the larger size would take hours.
-                if (options.callgrind && hard && bytes != HardSizes().front()) continue;
-                auto call = bench.prepare(c, bytes, form);
-                const std::string label = std::string(c.name) + "|" + FormName(form) + "|" + std::to_string(bytes);
-                table.addCase(c, form, bytes, measure(*call, label, hard));
-            }
-        }
+    for (const Row& row : Rows()) {
+        if (row.c != nullptr && !Selected(options, row.c->name)) continue;
+        const bool hard = row.c != nullptr && row.c->kind == Kind::Hard;
+        // Under callgrind a slow search at the larger size would take hours.
+        if (options.callgrind && hard && row.bytes != HardSizes().front()) continue;
+        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form) : bench.prepare(row.baseline, row.bytes);
+        const double ns = measure(*call, row.label(), hard);
+        if (row.c == nullptr)
+            table.addBaseline(row.baseline, row.bytes, ns);
+        else
+            table.addCase(*row.c, row.form, row.bytes, ns);
     }
     if (options.callgrind) return failed ? 1 : 0;
     std::cerr << '\n';
