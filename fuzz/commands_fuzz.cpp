@@ -1,27 +1,41 @@
 // Runs the library's commands on arguments made from the fuzzer's bytes, through the
 // reference host, and stops at the first crash, sanitizer report or block left behind.
-// Commands that touch files or printers by name are left out: their names would come
-// from the fuzzer.
+// The commands are those of the table the host receives at attach, so a new command is
+// fuzzed as soon as it is in the table, less those left out below.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/runtime.h"
 
 namespace {
 
-const char* const Commands[] = {
-    "MYTEST",     "IFODDCHAR",  "TOKENCOUNT", "ITHCHAR",    "ATDELIM",    "ATWORD",     "ATDIGIT",
-    "ATNONDIGIT", "ATNONALNUM", "ATCW",       "EQC",        "CTRIM",      "TO1LINE",    "ADDS2TOS1",
-    "I2PROPERTY", "BEFOREATC",  "AFTERATC",   "TOPTITLE",   "MOUSEPOSVH", "GETCURSVHP", "GETWHANDLE",
-    "HWTOP",      "HWBOTTOM",   "HWLEFT",     "HWRIGHT",    "HROWSCOLSP", "HSELECTWIN", "HSENDBHIND",
-    "HSHOWWIN",   "HHIDEWIN",   "VARORFIELD", "SHOWCURSOR", "HIDECURSOR", "SETCURSOR",  "ENCRYPT",
-    "DECRYPT",
+// Commands that touch files or printers by name (their names would come from the fuzzer),
+// or that would close the two windows every input starts from.
+constexpr std::string_view LeftOut[] = {
+    "TAVRIN", "PRINTFILE", "OPENDC", "CLOSEDC", "ADDFILEA2B", "SETFILE_R", "SETFILE_RW", "HCLOSEWIN",
 };
-constexpr size_t CommandCount = sizeof Commands / sizeof Commands[0];
+
+std::vector<const tav::CommandInfo*> FuzzedCommands(const tav::CommandTable* table) {
+    std::vector<const tav::CommandInfo*> rows;
+    for (; table != nullptr; table = table->next) {
+        for (int i = 0; i < table->count; ++i) {
+            const tav::CommandInfo& row = table->rows[i];
+            bool skip = false;
+            for (std::string_view name : LeftOut) skip = skip || name == row.name;
+            if (!skip) rows.push_back(&row);
+        }
+    }
+    if (rows.empty()) {
+        std::fprintf(stderr, "commands_fuzz: the library's table has no command to fuzz\n");
+        std::abort();
+    }
+    return rows;
+}
 
 class Reader {
 public:
@@ -66,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runtime->windows().create("Editor", tavhost::Edges{2, 3, 20, 60}, tavhost::Colour{});
         return runtime;
     }();
+    static const std::vector<const tav::CommandInfo*> commands = FuzzedCommands(host->commandTable());
     host->clearTrace();
     Reader in(data, size);
-    const char* name = Commands[in.byte() % CommandCount];
+    const tav::CommandInfo& command = *commands[in.byte() % commands.size()];
 
     std::string csv = "a,b\n" + in.text() + "," + in.text() + "\n";
     for (char& ch : csv)
@@ -87,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     try {
-        host->call(name, args);
+        host->call(command, args);
     } catch (const tavhost::UsageError&) {
         return 0;
     }

@@ -1,4 +1,5 @@
 // tavhost [--check-handles] [--library PATH] [script | -]
+// tavhost --version
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,7 +11,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: tavhost [--check-handles] [--library PATH] [script | -]\n";
+    std::cerr << "usage: tavhost [--check-handles] [--library PATH] [script | -]\n"
+                 "       tavhost --version\n";
     return 2;
 }
 
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     bool haveScript = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--version" && argc == 2) {
+            std::cout << "tavhost " << TAVHOST_VERSION << '\n';
+            return 0;
+        }
         if (arg == "--check-handles") {
             checkHandles = true;
         } else if (arg == "--library") {

@@ -58,7 +58,7 @@ struct Faults {
 
 // The errors the host answers on its own account (negated in service answers).
 enum HostOwnError : int32_t {
-    HostErrorNoMemory = 182,
+    HostErrorNoMemory = tav::ErrorNoMemory,
     HostErrorNoVariable = 1001,  // the reference names no variable
     HostErrorNoTable = 1002,     // no table is open in the work area
     HostErrorNoField = 1003,     // the table has no such field

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "bridge/abi.h"
+
 namespace tavhost {
 
 Value Value::Text(std::string bytes, char letter) {
@@ -125,9 +127,9 @@ std::string FormatValue(const Value& value) {
 std::string FormatError(int32_t number) {
     std::string out = "error " + std::to_string(number);
     switch (number) {
-    case 9: return out + ": missing references";
-    case 182: return out + ": out of memory";
-    case 302: return out + ": wrong type";
+    case tav::ErrorMissingReferences: return out + ": missing references";
+    case tav::ErrorNoMemory: return out + ": out of memory";
+    case tav::ErrorWrongType: return out + ": wrong type";
     default: return out;
     }
 }

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "bridge/abi.h"
 #include "system_windows.h"
 
 namespace tavhost {
 
 namespace {
-constexpr uint32_t ActionClose = 1;
-constexpr uint32_t ActionHide = 2;
-constexpr uint32_t ActionShow = 3;
-constexpr uint32_t ActionSelect = 4;
-constexpr uint32_t ActionSendBehind = 5;
-
 constexpr Edges MainEdges{0, 0, 480, 640};
 constexpr Colour MainFill{192, 192, 192};
 }  // namespace
@@ -61,10 +56,10 @@ int32_t WindowList::edge(uint32_t number, uint32_t which) const {
     Edges e = w->edges;
     system_->edges(*w, e);
     switch (which) {
-    case 0: return e.top;
-    case 1: return e.bottom;
-    case 2: return e.left;
-    case 3: return e.right;
+    case tav::EdgeTop: return e.top;
+    case tav::EdgeBottom: return e.bottom;
+    case tav::EdgeLeft: return e.left;
+    case tav::EdgeRight: return e.right;
     default: return 0;
     }
 }
@@ -81,18 +76,18 @@ void WindowList::act(uint32_t number, uint32_t action) {
     Window* w = find(number);
     if (w == nullptr) return;
     switch (action) {
-    case ActionClose: close(number); break;
-    case ActionHide:
+    case tav::ActionClose: close(number); break;
+    case tav::ActionHide:
         w->visible = false;
         system_->show(*w, false);
         if (current_ == number) current_ = nextCurrent(number);
         break;
-    case ActionShow:
+    case tav::ActionShow:
         w->visible = true;
         system_->show(*w, true);
         break;
-    case ActionSelect: select(number); break;
-    case ActionSendBehind: sendBehind(number); break;
+    case tav::ActionSelect: select(number); break;
+    case tav::ActionSendBehind: sendBehind(number); break;
     default: break;
     }
 }

@@ -13,6 +13,23 @@ add_test(NAME docs.examples
                  $<TARGET_FILE:tavhost> ${PROJECT_SOURCE_DIR}/docs/commands.md)
 set_tests_properties(docs.examples PROPERTIES SKIP_RETURN_CODE 77)
 
+# The binary interface header serves a host built with a compiler of the MSVC family.
+find_program(TAV_CLANG NAMES clang++-14 clang++)
+find_program(TAV_LLVM_NM NAMES llvm-nm-14 llvm-nm)
+if(TAV_CLANG AND TAV_LLVM_NM)
+  add_test(NAME build.abi_msvc_mode
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/abi_other_compiler.sh ${TAV_CLANG} ${TAV_LLVM_NM}
+                   ${PROJECT_SOURCE_DIR})
+else()
+  message(WARNING "clang++ or llvm-nm not found: the MSVC-mode check of abi.h is left out (scripts/setup installs clang-14)")
+endif()
+
+# `tavhost --version` says the project's version, the one the version resources carry.
+add_test(NAME build.tavhost_version COMMAND $<TARGET_FILE:tavhost> --version)
+string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
+set_tests_properties(build.tavhost_version PROPERTIES
+                     PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")
+
 # Floating point stays on the x87 unit (tests/float_code.sh says why).
 add_test(NAME build.x87_float_code
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>

@@ -1,15 +1,24 @@
 // The binary interface between tavrin and its host: every record that crosses the
-// boundary, packed, with its offsets pinned. Shared by the library and by tavhost; it
-// depends on nothing but the standard headers, so a host needs no other file of ours.
+// boundary, packed, with its offsets pinned. Shared by the library and by tavhost; a host
+// needs no other file of ours. It asks for C++17 and two headers that even a freestanding
+// compiler has, and it builds with GCC or clang in GNU mode (mingw-w64, Linux) and with
+// compilers of the MSVC family (MSVC itself, clang in MSVC mode).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
-#if defined(__i386__) || defined(_M_IX86)
+// The fast-call convention of 32-bit x86: the first two word arguments in ECX and EDX, the
+// callee pops the rest. The host calls DispatchAPI and the handlers this way and is called
+// back this way. Compilers that know no such convention build no host of ours.
+#if !defined(__i386__) && !defined(_M_IX86)
+#define TAV_FASTCALL
+#elif defined(_MSC_VER)
+#define TAV_FASTCALL __fastcall
+#elif defined(__GNUC__)
 #define TAV_FASTCALL __attribute__((fastcall))
 #else
-#define TAV_FASTCALL
+#error "tavrin's binary interface: say how this compiler spells the fast-call convention"
 #endif
 
 static_assert(sizeof(void*) == 4, "the host protocol carries 32-bit addresses");
@@ -191,13 +200,17 @@ constexpr size_t TitleBufferSize = 256;
 class UnalignedWord {
 public:
     explicit UnalignedWord(void* at) : at_(static_cast<uint8_t*>(at)) {}
+    // Little-endian, as every record of the interface; an optimising compiler makes one
+    // load or store of it.
     operator uint32_t() const {
-        uint32_t v;
-        __builtin_memcpy(&v, at_, sizeof v);
-        return v;
+        return static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
+               static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
     }
     UnalignedWord& operator=(uint32_t v) {
-        __builtin_memcpy(at_, &v, sizeof v);
+        at_[0] = static_cast<uint8_t>(v);
+        at_[1] = static_cast<uint8_t>(v >> 8);
+        at_[2] = static_cast<uint8_t>(v >> 16);
+        at_[3] = static_cast<uint8_t>(v >> 24);
         return *this;
     }
     UnalignedWord& operator=(const UnalignedWord& other) { return *this = static_cast<uint32_t>(other); }
@@ -239,7 +252,19 @@ static_assert(sizeof(SlotTable) == 6);  // the slots follow at offset 6
 
 constexpr size_t SlotTableSize(uint16_t capacity) { return 6 + 4 * static_cast<size_t>(capacity); }
 
-// One row of the command registry.
+// One row of the command registry. The signature says what each parameter is, one item
+// per parameter, separated by commas, in order:
+//   C  a character value (type letter C)
+//   I  an integer value (I)
+//   N  a numeric value (N, a double)
+//   R  a reference to a memory variable or a table field (a HostRef, type letter R)
+//   ?  any type: the handler decides what it takes (the text commands: a character value,
+//      or a reference to a variable or field that holds text)
+// A period before the letter makes the parameter optional; optional parameters come last,
+// so a call leaves them off from the right. ".?,.?,.I" is three optional parameters, "R,?,.I"
+// a reference, anything and an optional integer; a command without parameters has an empty
+// signature. argCount is the number of items. The library relies on the required
+// parameters being there; a handler learns what it was given from each record's type letter.
 struct CommandInfo {
     const char* name;
     CommandHandler handler;

@@ -10,7 +10,7 @@ HostLink Host;
 
 namespace {
 
-HGLOBAL systemBlock(MemHandle h) {
+HGLOBAL SystemBlock(MemHandle h) {
     HandleTable* t = Host.handles;
     if (t == nullptr || h == 0 || h >= t->capacity) return nullptr;
     return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(t->block(h)));
@@ -19,7 +19,7 @@ HGLOBAL systemBlock(MemHandle h) {
 // Steps `hint` over occupied slots; true when it stops on a free one. The hint stays
 // on the free slot, so the next search steps over it once it is filled.
 template <typename Table, typename Occupied>
-bool findFreeSlot(Table* t, uint16_t capacity, Occupied occupied) {
+bool FindFreeSlot(Table* t, uint16_t capacity, Occupied occupied) {
     while (t->hint < capacity && occupied(t->hint)) ++t->hint;
     return t->hint < capacity;
 }
@@ -30,7 +30,7 @@ MemHandle AllocLockedHandle(uint32_t bytes, uint8_t*& data, uint16_t tag) {
     data = nullptr;
     HandleTable* t = Host.handles;
     if (t == nullptr) return 0;
-    if (!findFreeSlot(t, t->capacity, [t](uint32_t i) { return t->block(i) != 0; })) return 0;
+    if (!FindFreeSlot(t, t->capacity, [t](uint32_t i) { return t->block(i) != 0; })) return 0;
     if (bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + BlockHeaderSize);
     if (mem == nullptr) return 0;
@@ -50,7 +50,7 @@ MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
 }
 
 void FreeHandle(MemHandle h) {
-    HGLOBAL mem = systemBlock(h);
+    HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr) return;
     GlobalFree(mem);
     HandleTable* t = Host.handles;
@@ -59,18 +59,18 @@ void FreeHandle(MemHandle h) {
 }
 
 uint8_t* LockHandle(MemHandle h) {
-    HGLOBAL mem = systemBlock(h);
+    HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr) return nullptr;
     auto* p = static_cast<uint8_t*>(GlobalLock(mem));
     return p == nullptr ? nullptr : p + BlockHeaderSize;
 }
 
 void UnlockHandle(MemHandle h) {
-    if (HGLOBAL mem = systemBlock(h)) GlobalUnlock(mem);
+    if (HGLOBAL mem = SystemBlock(h)) GlobalUnlock(mem);
 }
 
 uint8_t* HandlePointer(MemHandle h) {
-    HGLOBAL mem = systemBlock(h);
+    HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr) return nullptr;
     auto* p = static_cast<uint8_t*>(GlobalLock(mem));
     GlobalUnlock(mem);
@@ -78,13 +78,13 @@ uint8_t* HandlePointer(MemHandle h) {
 }
 
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
-    HGLOBAL mem = systemBlock(h);
+    HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr || bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
     return GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) == mem ? 1 : 0;
 }
 
 uint32_t HandleSize(MemHandle h) {
-    HGLOBAL mem = systemBlock(h);
+    HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr) return 0;
     SIZE_T size = GlobalSize(mem);
     return size < BlockHeaderSize ? 0 : static_cast<uint32_t>(size - BlockHeaderSize);
@@ -100,7 +100,7 @@ uint16_t MemoryAvailable(uint32_t bytes) {
 uint32_t AllocSlot(uint32_t value) {
     SlotTable* t = Host.slots;
     if (t == nullptr) return 0;
-    if (!findFreeSlot(t, t->capacity, [t](uint32_t i) { return t->slot(i) != 0; })) return 0;
+    if (!FindFreeSlot(t, t->capacity, [t](uint32_t i) { return t->slot(i) != 0; })) return 0;
     ++t->used;
     t->slot(t->hint) = value;
     return t->hint;

@@ -58,7 +58,6 @@ public:
     }
     uint8_t* data() const { return data_; }
     char* chars() const { return reinterpret_cast<char*>(data_); }
-    MemHandle handle() const { return handle_; }
 
 private:
     MemHandle handle_ = 0;

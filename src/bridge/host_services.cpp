@@ -42,6 +42,8 @@ LoadedVariable::LoadedVariable(HostRef& ref) : value_(ZeroValue()) {
     copy_.reset(value_.handle);
 }
 
+void ReturnLoadedValue(const LoadedVariable& loaded) { ReturnValue(&loaded.value()); }
+
 int32_t StoreValue(HostRef& ref, const HostValue& value) {
     const int32_t answer = Signed(CallService(ServiceStoreReference, &ref, &value));
     return answer < 0 ? ErrorFromAnswer(answer) : 0;

@@ -53,6 +53,7 @@ public:
     int32_t error() const { return error_; }
     bool isText() const { return error_ == 0 && (value_.type == 'C' || value_.type == 'V'); }
     HostValue& value() { return value_; }
+    const HostValue& value() const { return value_; }
     const OwnedHandle& copy() const { return copy_; }
     // The copy's block, now the caller's to free.
     MemHandle release() { return copy_.release(); }
@@ -62,6 +63,10 @@ private:
     OwnedHandle copy_;
     int32_t error_ = 0;
 };
+
+// The loaded value as the command's result, as the host gave it; the guard still frees
+// the copy afterwards.
+void ReturnLoadedValue(const LoadedVariable& loaded);
 
 // Service 29: the host copies `value` into the variable or field `ref` names; whatever
 // block the value names stays the caller's. Answers 0, or the host error of a refusal.

@@ -47,9 +47,9 @@ void ReturnString(const char* text) {
     ReturnValue(&v);
 }
 
-void ReturnCopiedText(const OwnedHandle& block, uint32_t length, char type) {
+void ReturnCopiedText(const OwnedHandle& block, uint32_t length) {
     HostValue v = ZeroValue();
-    v.type = type;
+    v.type = 'C';
     v.length = length;
     v.handle = block.get();
     ReturnValue(&v);

@@ -61,9 +61,10 @@ constexpr int16_t IntegerWidth = 10;
 //
 //   ReturnString        a new block that the host takes over (type H)
 //   ReturnCopiedText    a block that stays the command's: the guard that holds it frees it
-//                       once the host has taken its copy (type C, or the type a loaded
-//                       value came with)
-//   ReturnArgumentText  an argument's own block, handed back: it stays the host's
+//                       once the host has taken its copy (type C)
+//   ReturnArgumentText  an argument's own record handed back: its block stays the host's
+//   ReturnLoadedValue   a variable's loaded value handed back: its copy stays the command's
+//                       (bridge/host_services.h)
 //
 // A text command's result under construction is a TextResult (text/text_arg.h).
 
@@ -72,7 +73,7 @@ void ReturnInteger(int32_t value, int16_t width = IntegerWidth);
 void ReturnLogical(uint32_t flag);
 // Nothing is returned, and no error raised, when no block can be had.
 void ReturnString(const char* text);
-void ReturnCopiedText(const OwnedHandle& block, uint32_t length, char type = 'C');
+void ReturnCopiedText(const OwnedHandle& block, uint32_t length);
 void ReturnArgumentText(const HostValue& argument);
 
 // Raises host error `number` (service 83) and leaves the command: a command releases

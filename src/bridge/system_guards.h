@@ -1,6 +1,9 @@
 // Guards for the system objects a command obtains itself (movable global memory, files
-// opened by name): freed, unlocked or closed on every way out.
+// opened by name): freed, unlocked or closed on every way out. OpenFile is called here
+// alone, so the rule of which folder a name means lies here too (OpenedFile).
 #pragma once
+
+#include <cstring>
 
 #include "platform/win32.h"
 
@@ -71,7 +74,14 @@ private:
     GlobalLockGuard lock_;
 };
 
-// A file opened with OpenFile, closed when the guard goes.
+// A file opened by name with OpenFile, closed when the guard goes.
+//
+// OpenFile looks for a relative name ("notes.txt", "sub\notes.txt") in the program's
+// folder, the current folder, the system and Windows folders and along PATH, and opens the
+// first it finds; to a user such a name means the current folder. So a relative name is
+// opened as ".\name", which OpenFile looks for in the current folder alone. The full name
+// OpenFile forms, and with it its limit of 127 bytes, is the same either way; the anchored
+// copy is a block of its own, so a name of any length goes through whole.
 class OpenedFile {
 public:
     OpenedFile() = default;
@@ -80,9 +90,20 @@ public:
     }
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
+    // False when the file cannot be opened, or the anchored name finds no memory.
     bool open(const char* name, UINT style) {
         OFSTRUCT info{};
-        file_ = OpenFile(name, &info, style);
+        if (IsRootedName(name)) {
+            file_ = OpenFile(name, &info, style);
+            return file_ != HFILE_ERROR;
+        }
+        const size_t prefix = sizeof CurrentFolderPrefix - 1;
+        const size_t n = std::strlen(name);
+        LockedGlobalBlock anchored(prefix + n + 1);
+        if (anchored.chars() == nullptr) return false;
+        std::memcpy(anchored.chars(), CurrentFolderPrefix, prefix);
+        std::memcpy(anchored.chars() + prefix, name, n + 1);
+        file_ = OpenFile(anchored.chars(), &info, style);
         return file_ != HFILE_ERROR;
     }
     HFILE get() const { return file_; }

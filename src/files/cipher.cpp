@@ -1,11 +1,16 @@
-// ENCRYPT and DECRYPT share one handler: the transformation is its own inverse, so the
-// handler need not know which name was called.
+// The text cipher, and the commands that apply it.
+//   ENCRYPT(text, key), DECRYPT(text, key)   the text transformed; a variable's text is also
+//                                            stored back, a field is only read
+// Both share one handler: the transformation is its own inverse, so the handler need not
+// know which name was called.
 #include "files/cipher.h"
 
 #include <cstring>
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 
 namespace tav {
@@ -48,39 +53,30 @@ void CopyKey(const HostValue& value, char (&key)[MaxKeyBytes + 1]) {
 // A field's contents, read into a block of the command's own and returned transformed;
 // the field itself is not written. Answers the error to raise, 0 for none.
 int32_t CipherField(HostRef& ref, const char* key) {
-    uint32_t channel = CallService(ServiceGetAreaChannel, static_cast<int32_t>(ref.where));
-    int32_t position = Signed(CallService(ServiceGetFieldOffset, &ref));
-    if (position < 0) return ErrorFromAnswer(position);
-    int32_t size = Signed(CallService(ServiceGetFieldLength, &ref));
-    uint32_t n = size > 0 ? static_cast<uint32_t>(size) : 0;
-    CallService(ServiceSeekChannel, channel, position, 0);
+    FieldContents field(ref);
+    if (field.error() != 0) return field.error();
+    const uint32_t n = field.size();
+    field.seek();
 
     OwnedHandle owned(AllocHandle(n));
     if (!owned) return ErrorNoMemory;
     LockedHandle block(owned.get());
-    if (Signed(CallService(ServiceReadChannel, channel, block.data(), n, 1)) != static_cast<int32_t>(n))
-        return ErrorNoMemory;
+    if (!field.read(block.data(), n)) return ErrorNoMemory;
     ApplyCipher(key, block.data(), n);
-    HostValue result = ZeroValue();
-    result.type = 'C';
-    result.length = n;
-    result.handle = owned.get();
-    ReturnValue(&result);
+    ReturnCopiedText(owned, n);
     return 0;
 }
 
 // A memory variable: changed in place, stored back, and returned.
 int32_t CipherVariable(HostRef& ref, const char* key) {
-    HostValue value = ZeroValue();
-    int32_t answer = Signed(CallService(ServiceLoadReference, &ref, &value));
-    if (answer < 0) return ErrorFromAnswer(answer);
-    OwnedHandle owned(value.handle);  // the loaded copy is ours, whatever its type
-    if (value.type != 'C' && value.type != 'V') return ErrorWrongType;
+    LoadedVariable loaded(ref);
+    if (loaded.error() != 0) return loaded.error();
+    if (!loaded.isText()) return ErrorWrongType;
+    HostValue& value = loaded.value();
     LockedHandle block(value.handle);
     ApplyCipher(key, block.data(), value.length);
-    answer = Signed(CallService(ServiceStoreReference, &ref, &value));
-    if (answer < 0) return ErrorFromAnswer(answer);
-    ReturnValue(&value);
+    if (int32_t error = StoreValue(ref, value)) return error;
+    ReturnLoadedValue(loaded);
     return 0;
 }
 
@@ -89,20 +85,16 @@ int32_t Cipher(ArgBlock* args) {
     CopyKey(args->arg(2).value, key);
 
     ArgRecord& text = args->arg(1);
-    switch (text.type) {
-    case 'C':
-    case 'V': {
+    if (IsText(text)) {
         LockedHandle block(text.value.handle);
         ApplyCipher(key, block.data(), text.value.length);
         block.unlock();
-        ReturnValue(&text.value);
+        ReturnArgumentText(text.value);
         return 0;
     }
-    case 'R':
-        return text.ref.where >= 1 ? CipherField(text.ref, key) : CipherVariable(text.ref, key);
-    default:
-        return ErrorWrongType;
-    }
+    if (IsFieldRef(text)) return CipherField(text.ref, key);
+    if (IsVariableRef(text)) return CipherVariable(text.ref, key);
+    return ErrorWrongType;
 }
 
 }  // namespace

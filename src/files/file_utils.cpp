@@ -1,7 +1,11 @@
 // File utilities: appending one file to another, and making a file read-only or
 // writable again. They answer a status code and never raise a host error.
+//   ADDFILEA2B(source, target)   appends the source file's bytes to the target file
+//   SETFILE_R(file)              makes the file read-only
+//   SETFILE_RW(file)             makes it writable again
 #include <cstring>
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
@@ -48,10 +52,10 @@ int32_t CopyName(const HostValue& value, char (&buffer)[NameBufferSize]) {
 
 int32_t AppendFile(ArgBlock* args) {
     if (!args->has(2)) return AppendTooFewArguments;
-    if (args->arg(1).type != 'C') return AppendSourceNotText;
+    if (!IsCharacter(args->arg(1))) return AppendSourceNotText;
     char sourceName[NameBufferSize];
     if (int32_t status = CopyName(args->arg(1).value, sourceName); status != AppendDone) return status;
-    if (args->arg(2).type != 'C') return AppendTargetNotText;
+    if (!IsCharacter(args->arg(2))) return AppendTargetNotText;
     char targetName[NameBufferSize];
     if (int32_t status = CopyName(args->arg(2).value, targetName); status != AppendDone) return status;
 
@@ -75,7 +79,7 @@ int32_t AppendFile(ArgBlock* args) {
 }
 
 int32_t SetPermissions(ArgBlock* args, int mode) {
-    if (!args->has(1) || args->arg(1).type != 'C') return PermissionNoName;
+    if (!args->has(1) || !IsCharacter(args->arg(1))) return PermissionNoName;
     TerminatedText name(args->arg(1).value);
     if (!name.ok()) return PermissionNoMemory;
     return _chmod(name.c_str(), mode) == 0 ? PermissionSet : PermissionRefused;

@@ -21,3 +21,20 @@
 #include "platform/native/shim.h"
 #define TAV_PLATFORM_WINDOWS 0
 #endif
+
+namespace tav {
+
+// File names as the platform spells them: whether a name starts from a root or a drive
+// (on Windows a backslash or slash, which also starts "\\server", or "X:"; natively a
+// slash), and how a name is said to lie in the current folder.
+#if TAV_PLATFORM_WINDOWS
+inline bool IsRootedName(const char* name) {
+    return name[0] == '\\' || name[0] == '/' || (name[0] != 0 && name[1] == ':');
+}
+inline constexpr char CurrentFolderPrefix[] = ".\\";
+#else
+inline bool IsRootedName(const char* name) { return name[0] == '/'; }
+inline constexpr char CurrentFolderPrefix[] = "./";
+#endif
+
+}  // namespace tav

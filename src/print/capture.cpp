@@ -38,7 +38,7 @@ private:
     HPALETTE previous_ = nullptr;
 };
 
-BITMAPINFOHEADER readHeader(const void* block) {
+BITMAPINFOHEADER ReadHeader(const void* block) {
     BITMAPINFOHEADER h;
     std::memcpy(&h, block, sizeof h);
     return h;
@@ -147,7 +147,7 @@ HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
         std::memcpy(lock.data(), &header, sizeof header);
         GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(header.biHeight), nullptr,
                   static_cast<BITMAPINFO*>(lock.data()), DIB_RGB_COLORS);
-        header = readHeader(lock.data());
+        header = ReadHeader(lock.data());
     }
     if (header.biSizeImage == 0)
         header.biSizeImage = DibRowBytes(static_cast<uint32_t>(header.biWidth), header.biBitCount) *

@@ -1,7 +1,9 @@
-// PRINTFILE: a file's bytes sent to a named printer through the spooler, as one document
-// of data type RAW, unchanged or with the simple text handling of text_wrap.
+// PRINTFILE(printer, file [, textMode]): a file's bytes sent to a named printer through the
+// spooler, as one document of data type RAW, unchanged or with the simple text handling of
+// text_wrap. The outcome is a result code, never an error.
 #include <optional>
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
@@ -66,7 +68,7 @@ private:
 
 // A name argument: type C (a V is refused), not empty, terminated on its own block.
 int32_t TakeName(const ArgRecord& record, std::optional<TerminatedText>& name) {
-    if (record.type != 'C') return PrintWrongType;
+    if (!IsCharacter(record)) return PrintWrongType;
     if (record.value.length == 0) return PrintEmptyName;
     name.emplace(record.value);
     return name->ok() ? PrintSent : PrintNoMemory;
@@ -82,9 +84,8 @@ int32_t SendFile(ArgBlock* args) {
     if (int32_t code = TakeName(args->arg(2), fileName); code != PrintSent) return code;
     int32_t textMode = 0;
     if (args->has(3)) {
-        const HostValue& mode = args->arg(3).value;
-        if (mode.type != 'I') return PrintWrongType;
-        textMode = mode.intValue;
+        if (!IsInteger(args->arg(3))) return PrintWrongType;
+        textMode = RawInteger(args->arg(3));
     }
 
     LockedGlobalBlock block(WorkBlockSize);

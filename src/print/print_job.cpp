@@ -58,9 +58,9 @@ BOOL CALLBACK PrintAbortCallback(HDC, int) {
     return UserAborted == 0;
 }
 
-int DrawDibBand(HDC printer, const RECT& out, const RECT& clip, const BITMAPINFOHEADER* header, const void* pixels) {
+int DrawDibBand(HDC printer, const RECT& out, const BITMAPINFOHEADER* header, const void* pixels) {
     DibBand band;
-    if (!MapDibBand(out, clip, header->biWidth, header->biHeight, band)) return 0;
+    if (!MapDibBand(out, out, header->biWidth, header->biHeight, band)) return 0;
     int lines = StretchDIBits(printer, band.page.left, band.page.top, band.page.right - band.page.left,
                               band.page.bottom - band.page.top, band.x0, header->biHeight - band.y1, band.x1 - band.x0,
                               band.y1 - band.y0, pixels, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS,
@@ -89,7 +89,7 @@ int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixel
     bool failed = false;
     for (int copy = 1; copy <= copies; ++copy) {
         if (StartPage(printer) <= 0) failed = true;
-        if (DrawDibBand(printer, place, place, header, pixels) != 0) failed = true;
+        if (DrawDibBand(printer, place, header, pixels) != 0) failed = true;
         if (EndPage(printer) <= 0) failed = true;
     }
     // After a cancel the platform has dropped the job and the dialog has destroyed itself.

@@ -22,8 +22,9 @@ constexpr int DevicePortLineSize = 100;
 // could not be started or, without a cancel, a page or the end of the document failed.
 int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixels, const RECT& place, int copies);
 
-// Stretches the part of the DIB that falls into `clip` onto its place in `out`.
-int DrawDibBand(HDC printer, const RECT& out, const RECT& clip, const BITMAPINFOHEADER* header, const void* pixels);
+// Stretches the whole DIB onto `out`, as one band: the job does not band. 0, or
+// StretchRefused when the platform refused the stretch.
+int DrawDibBand(HDC printer, const RECT& out, const BITMAPINFOHEADER* header, const void* pixels);
 
 BOOL CALLBACK PrintAbortCallback(HDC printer, int error);
 INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

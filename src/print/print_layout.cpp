@@ -2,7 +2,7 @@
 
 namespace tav {
 
-PrintScale ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
+double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
                             double enlargement) {
     double scale;
     bool lowResolution = false;
@@ -17,19 +17,19 @@ PrintScale ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, i
         lowResolution = true;
     }
     const double pw = pageWidth, ph = pageHeight, iw = imageWidth, ih = imageHeight;
-    if (enlargement == 0) return {scale, scale};
+    if (enlargement == 0) return scale;
     if (enlargement > 1.49999 && enlargement < 1.50001) {
         // Half steps only make sense where a printer pixel is small against a screen pixel.
         if (!lowResolution && pw >= scale * 1.5 * iw && ph >= scale * 1.5 * ih) scale *= 1.5;
     } else if (pw >= 2 * scale * iw && ph >= 2 * scale * ih) {
         scale *= 2;
     }
-    return {scale, scale};
+    return scale;
 }
 
-RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, PrintScale scale) {
-    int printedWidth = static_cast<int>(imageWidth * scale.x + 0.5);
-    int printedHeight = static_cast<int>(imageHeight * scale.y + 0.5);
+RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, double scale) {
+    int printedWidth = static_cast<int>(imageWidth * scale + 0.5);
+    int printedHeight = static_cast<int>(imageHeight * scale + 0.5);
     if (printedWidth > pageWidth) printedWidth = pageWidth;
     if (printedHeight > pageHeight) printedHeight = pageHeight;
     int left = (pageWidth - printedWidth) / 2;

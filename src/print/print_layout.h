@@ -1,6 +1,6 @@
 // How a captured image lands on the page: printer pixels per screen pixel, where the
-// image stands, and which part of the image a band of the page shows. Plain arithmetic,
-// the same on every platform.
+// image stands, and which part of the image a band of the page shows. Arithmetic on the
+// platform's rectangles (and its rectangle intersection), testable without a printer.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,17 @@
 
 namespace tav {
 
-// Printer pixels per screen pixel; the two are always chosen equal.
-struct PrintScale {
-    double x;
-    double y;
-};
-
 // The base scale follows the resolution (1, 2, 4 or 8); an enlargement of 0 keeps it,
 // one of 1.5 asks for one and a half times it, anything else for twice it, each only
 // when the enlarged image still fits the page.
-PrintScale ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
+// Printer pixels per screen pixel, the same across and down.
+double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
                             double enlargement);
 
-// The image centred on the page at the given scale; a side longer than the page is cut
-// to it on its own, so such an image is distorted rather than shrunk.
-RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, PrintScale scale);
+// The image centred on the page at the given scale; a side longer than the page is
+// squeezed to the page on its own (the whole image is still stretched into the rectangle),
+// so such an image is distorted rather than cut off or shrunk evenly.
+RECT PlaceOnPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, double scale);
 
 // The part of the page that an output rectangle clipped to a band covers, and the part
 // of the DIB it shows, counted from the image's left column and top row.

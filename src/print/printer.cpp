@@ -1,6 +1,12 @@
+// Choosing a printer, and the commands that hold a printer context for the host.
+//   OPENDC([showDialog [, @contextVar]])   opens the default printer (or the one picked in the
+//                                          Print dialog) and keeps its context; nothing returned
+//   CLOSEDC()                              deletes the context the library holds; -1
 #include "print/printer.h"
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
 
@@ -38,34 +44,31 @@ HDC SelectPrinter(int showDialog) {
     return dialog.hDC;
 }
 
-// OPENDC(showDialog, @contextVar): opens a printer context and keeps it in the library.
-void TAV_FASTCALL OPENDC(ArgBlock* args) {
-    const int showDialog = args->has(1) && args->arg(1).type == 'I' ? args->arg(1).value.intValue : 0;
-    PrinterContext = SelectPrinter(showDialog);
-    if (!args->has(2) || args->arg(2).type != 'R') return;
+namespace {
 
-    HostRef& ref = args->arg(2).ref;
-    int32_t error = 0;
-    {
-        HostValue value = ZeroValue();
-        int32_t answer = Signed(CallService(ServiceLoadReference, &ref, &value));
-        if (answer < 0) {
-            error = ErrorFromAnswer(answer);
-        } else {
-            // The loaded copy of a text is ours; it goes once the variable holds the number.
-            OwnedHandle loadedText(value.type == 'C' || value.type == 'V' ? value.handle : 0);
-            value.type = 'I';
-            value.width = IntegerWidth;
-            value.length = 0;
-            value.intValue = static_cast<int32_t>(reinterpret_cast<intptr_t>(PrinterContext));
-            answer = Signed(CallService(ServiceStoreReference, &ref, &value));
-            if (answer < 0) error = ErrorFromAnswer(answer);
-        }
-    }
-    if (error != 0) RaiseError(error);
+// The context goes into the variable as a number, in the record its value was loaded into.
+int32_t StoreContext(HostRef& ref) {
+    LoadedVariable loaded(ref);
+    if (loaded.error() != 0) return loaded.error();
+    // The copy of a text is ours, and goes once the variable holds the number; a block
+    // that came with a value of another type is left alone.
+    if (!loaded.isText()) loaded.release();
+    HostValue& value = loaded.value();
+    value.type = 'I';
+    value.width = IntegerWidth;
+    value.length = 0;
+    value.intValue = static_cast<int32_t>(reinterpret_cast<intptr_t>(PrinterContext));
+    return StoreValue(ref, value);
 }
 
-// CLOSEDC(): deletes the context the library holds; always -1.
+}  // namespace
+
+void TAV_FASTCALL OPENDC(ArgBlock* args) {
+    PrinterContext = SelectPrinter(IntegerArg(args, 1, 0));
+    if (!args->has(2) || !IsReference(args->arg(2))) return;
+    if (const int32_t error = StoreContext(args->arg(2).ref)) RaiseError(error);
+}
+
 void TAV_FASTCALL CLOSEDC(ArgBlock*) {
     if (PrinterContext != nullptr) {
         DeleteDC(PrinterContext);

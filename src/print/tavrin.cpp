@@ -4,7 +4,9 @@
 #include <cstring>
 #include <optional>
 
+#include "bridge/args.h"
 #include "bridge/commands.h"
+#include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "bridge/system_guards.h"
 #include "print/bitmap_file.h"
@@ -56,25 +58,105 @@ struct TavrinCall {
     uint32_t sentBehind = 0;  // the window titled "Command", when it was sent behind
 };
 
-bool isInteger(const ArgRecord& r) { return r.type == 'I'; }
-
-uint32_t lookupWindow(const char* title) { return CallService(ServiceLookupWindow, title, 0); }
-
-// The current window, stepping past the window titled "Command" (sent behind the others).
-uint32_t currentWindow(TavrinCall& call) {
-    uint32_t window = CallService(ServiceGetCurrentWindow, 0);
-    char title[TitleBufferSize] = {};
-    CallService(ServiceGetWindowTitle, window, title, 3);
-    title[TitleBufferSize - 1] = 0;
+// The current window, stepping past the window titled "Command": that one is sent behind
+// the others (and selected again when the command ends) and the next one is taken.
+uint32_t CurrentWindowPastCommand(TavrinCall& call) {
+    uint32_t window = CurrentWindow();
+    char title[TitleBufferSize];
+    ReadWindowTitle(window, title);
     if (std::strcmp(title, CommandTitle) == 0) {
-        CallService(ServiceWindowCommand, window, ActionSendBehind);
+        ActOnWindow(window, ActionSendBehind);
         call.sentBehind = window;
-        window = CallService(ServiceGetCurrentWindow, 0);
+        window = CurrentWindow();
     }
     return window;
 }
 
-int32_t printPicture(TavrinCall& call, const RECT& rect, int copies, double enlargement) {
+// What the arguments ask for, once each has been checked.
+struct TavrinRequest {
+    int windowChoice = 0;
+    int copies = 1;  // 0: the bitmap file; below 0: only the printer is looked for
+    double enlargement = 0;
+};
+
+// Checks the arguments in their order; the file name is made a terminated string here.
+int32_t ReadArguments(ArgBlock* args, TavrinCall& call, TavrinRequest& request) {
+    request.windowChoice = IntegerArg(args, 1, 0);
+    if (args->has(3)) {
+        const ArgRecord& r = args->arg(3);
+        if (!IsInteger(r) || RawInteger(r) < MinCopies || RawInteger(r) > MaxCopies) return TavrinBadArgument;
+        request.copies = RawInteger(r);
+    }
+    if (args->has(4)) {
+        if (!IsNumber(args->arg(4))) return TavrinBadArgument;
+        request.enlargement = args->arg(4).value.realValue;
+    }
+    if (args->has(5)) {
+        if (!IsCharacter(args->arg(5))) return TavrinBadArgument;
+        call.fileName.emplace(args->arg(5).value);
+        if (!call.fileName->ok()) return TavrinNoImage;
+    }
+    return TavrinDone;
+}
+
+// The window the choice names: 0 the whole screen (no window), 1 the current one, 2 the
+// one titled by argument 2, -1 the main window, -2 to -4 the host's own windows.
+int32_t ChooseWindow(ArgBlock* args, TavrinCall& call, int windowChoice, uint32_t& window) {
+    window = 0;
+    switch (windowChoice) {
+    case 0:
+        return TavrinDone;
+    case 1:
+        window = CurrentWindowPastCommand(call);
+        return TavrinDone;
+    case 2: {
+        if (!args->has(2) || !IsCharacter(args->arg(2))) return TavrinBadArgument;
+        if (args->arg(2).value.length == 0) return TavrinDone;
+        TerminatedText title(args->arg(2).value);
+        if (!title.ok()) return TavrinNoImage;
+        window = WindowTitled(title.c_str());
+        return TavrinDone;
+    }
+    case -1:
+        window = MainWindow();
+        return TavrinDone;
+    case -2:
+        window = WindowTitled(CommandTitle);
+        return TavrinDone;
+    case -3:
+        window = WindowTitled("Debug");
+        return TavrinDone;
+    case -4:
+        window = WindowTitled("Trace");
+        return TavrinDone;
+    default:
+        return TavrinBadArgument;
+    }
+}
+
+// The rectangle of the screen to take: the whole screen, or the window's full rectangle.
+int32_t PictureRect(int windowChoice, uint32_t window, RECT& rect) {
+    rect = RECT{0, 0, 0, 0};
+    if (windowChoice == 0) {
+        rect.right = GetSystemMetrics(SM_CXSCREEN);
+        rect.bottom = GetSystemMetrics(SM_CYSCREEN);
+        return TavrinDone;
+    }
+    if (window == 0) return TavrinNoWindow;
+    auto hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(SystemWindow(window)));
+    // A handle the system does not know as a window is no window either.
+    if (hwnd == nullptr || !GetWindowRect(hwnd, &rect)) return TavrinNoWindow;
+    return TavrinDone;
+}
+
+int32_t WritePicture(TavrinCall& call, const RECT& rect) {
+    call.dib.reset(CaptureToDib(rect));
+    if (!call.dib) return TavrinNoImage;
+    const char* path = call.fileName ? call.fileName->c_str() : DefaultBitmapFile;
+    return WriteBitmapFile(call.dib.get(), path) == BitmapWritten ? TavrinDone : TavrinFileNotWritten;
+}
+
+int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enlargement) {
     PrinterContext = SelectPrinter(0);
     if (PrinterContext == nullptr) return TavrinNoPrinter;
     if (copies < 0) return TavrinDone;
@@ -85,7 +167,7 @@ int32_t printPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     // The window's full size sets the scale, even where the display shows only part of it.
     const int imageWidth = rect.right - rect.left;
     const int imageHeight = rect.bottom - rect.top;
-    const PrintScale scale =
+    const double scale =
         ChoosePrintScale(GetDeviceCaps(PrinterContext, LOGPIXELSX), GetDeviceCaps(PrinterContext, LOGPIXELSY),
                          pageWidth, pageHeight, imageWidth, imageHeight, enlargement);
     const RECT place = PlaceOnPage(pageWidth, pageHeight, imageWidth, imageHeight, scale);
@@ -99,75 +181,15 @@ int32_t printPicture(TavrinCall& call, const RECT& rect, int copies, double enla
                                                                                           : TavrinNotPrinted;
 }
 
-int32_t run(ArgBlock* args, TavrinCall& call) {
-    const int windowChoice = args->has(1) && isInteger(args->arg(1)) ? args->arg(1).value.intValue : 0;
-
-    int copies = 1;
-    if (args->has(3)) {
-        const ArgRecord& r = args->arg(3);
-        if (!isInteger(r) || r.value.intValue < MinCopies || r.value.intValue > MaxCopies) return TavrinBadArgument;
-        copies = r.value.intValue;
-    }
-    double enlargement = 0;
-    if (args->has(4)) {
-        if (args->arg(4).type != 'N') return TavrinBadArgument;
-        enlargement = args->arg(4).value.realValue;
-    }
-    if (args->has(5)) {
-        if (args->arg(5).type != 'C') return TavrinBadArgument;
-        call.fileName.emplace(args->arg(5).value);
-        if (!call.fileName->ok()) return TavrinNoImage;
-    }
-
+int32_t Run(ArgBlock* args, TavrinCall& call) {
+    TavrinRequest request;
+    if (int32_t result = ReadArguments(args, call, request); result != TavrinDone) return result;
     uint32_t window = 0;
-    switch (windowChoice) {
-    case 0:
-        break;
-    case 1:
-        window = currentWindow(call);
-        break;
-    case 2: {
-        if (!args->has(2) || args->arg(2).type != 'C') return TavrinBadArgument;
-        if (args->arg(2).value.length == 0) break;
-        TerminatedText title(args->arg(2).value);
-        if (!title.ok()) return TavrinNoImage;
-        window = lookupWindow(title.c_str());
-        break;
-    }
-    case -1:
-        window = CallService(ServiceLookupWindow, static_cast<const char*>(nullptr), 1);
-        break;
-    case -2:
-        window = lookupWindow(CommandTitle);
-        break;
-    case -3:
-        window = lookupWindow("Debug");
-        break;
-    case -4:
-        window = lookupWindow("Trace");
-        break;
-    default:
-        return TavrinBadArgument;
-    }
-
-    RECT rect{0, 0, 0, 0};
-    if (windowChoice == 0) {
-        rect.right = GetSystemMetrics(SM_CXSCREEN);
-        rect.bottom = GetSystemMetrics(SM_CYSCREEN);
-    } else {
-        if (window == 0) return TavrinNoWindow;
-        auto hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(CallService(ServiceGetSystemWindow, window)));
-        // A handle the system does not know as a window is no window either.
-        if (hwnd == nullptr || !GetWindowRect(hwnd, &rect)) return TavrinNoWindow;
-    }
-
-    if (copies == 0) {
-        call.dib.reset(CaptureToDib(rect));
-        if (!call.dib) return TavrinNoImage;
-        const char* path = call.fileName ? call.fileName->c_str() : DefaultBitmapFile;
-        return WriteBitmapFile(call.dib.get(), path) == BitmapWritten ? TavrinDone : TavrinFileNotWritten;
-    }
-    return printPicture(call, rect, copies, enlargement);
+    if (int32_t result = ChooseWindow(args, call, request.windowChoice, window); result != TavrinDone) return result;
+    RECT rect;
+    if (int32_t result = PictureRect(request.windowChoice, window, rect); result != TavrinDone) return result;
+    if (request.copies == 0) return WritePicture(call, rect);
+    return PrintPicture(call, rect, request.copies, request.enlargement);
 }
 
 }  // namespace
@@ -177,10 +199,10 @@ void TAV_FASTCALL TAVRIN(ArgBlock* args) {
     uint32_t sentBehind;
     {
         TavrinCall call;
-        result = run(args, call);
+        result = Run(args, call);
         sentBehind = call.sentBehind;
     }
-    if (sentBehind != 0) CallService(ServiceWindowCommand, sentBehind, ActionSelect);
+    if (sentBehind != 0) ActOnWindow(sentBehind, ActionSelect);
     ReturnInteger(result);
 }
 

@@ -11,7 +11,7 @@
 #include "bridge/services.h"
 #include "bridge_host.h"
 #include "platform/win32.h"
-#include "text_arg_forms.h"
+#include "text_host.h"
 
 using namespace tavtest;
 using tavhost::Argument;
@@ -213,45 +213,66 @@ TEST_F(AppendArguments, ATargetThatCannotGrowRaises182) {
     EXPECT_EQ(Count(tav::ServiceReadChannel), 0);
 }
 
-// A host may hand over an empty text without a block; the value then gets one.
+// A host may hand over an empty text without a block; the value then gets one, and
+// without one to be had the command raises 182 and stores nothing. A length that the
+// addition would carry past 4 GB is refused the same way before any block is sized.
 TEST(AppendToAnEmptyValue, WithoutABlock) {
-    BridgeHost host;
-    host.attach();
-    std::string stored = "(nothing)";
-    host.onService = [&](tav::ServiceCall& s) {
-        if (s.code == tav::ServiceLoadReference) {
-            tav::HostValue v = tav::ZeroValue();
-            v.type = 'C';
-            std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(s.param1)), &v, sizeof v);
-            s.param0 = 0;
-        } else if (s.code == tav::ServiceStoreReference) {
-            tav::HostValue v;
-            std::memcpy(&v, reinterpret_cast<const void*>(static_cast<uintptr_t>(s.param1)), sizeof v);
-            tav::LockedHandle block(v.handle);
-            stored.assign(block.chars(), v.length);
-            s.param0 = 0;
-        }
-    };
-    tav::ArgBlock* args = host.args();
-    args->count = 3;
-    args->arg(1).ref.type = 'R';
-    args->arg(1).ref.where = 0;
-    tav::MemHandle addition = tav::AllocHandle(2);
-    std::memcpy(tav::HandlePointer(addition), "de", 2);
-    tav::HostValue value = tav::ZeroValue();
-    value.type = 'C';
-    value.length = 2;
-    value.handle = addition;
-    std::memcpy(&args->arg(2).value, &value, sizeof value);
-    tav::HostValue options = tav::ZeroValue();
-    options.type = 'I';
-    options.intValue = 2;
-    std::memcpy(&args->arg(3).value, &options, sizeof options);
+    const struct {
+        const char* label;
+        uint32_t loadedLength;
+        SIZE_T allocationLimit;
+        std::string stored;
+        uint32_t error;
+    } cases[] = {{"a block for it", 0, 0, "de\r\n", 0},
+                 {"no block to be had", 0, 3, "(nothing)", 182},
+                 {"a length past 4 GB", 0xFFFFFFFEu, 0, "(nothing)", 182}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BridgeHost host;
+        host.attach();
+        std::string stored = "(nothing)";
+        uint32_t raised = 0;
+        host.onService = [&](tav::ServiceCall& s) {
+            if (s.code == tav::ServiceLoadReference) {
+                tav::HostValue v = tav::ZeroValue();
+                v.type = 'C';
+                v.length = c.loadedLength;
+                std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(s.param1)), &v, sizeof v);
+                s.param0 = 0;
+            } else if (s.code == tav::ServiceStoreReference) {
+                tav::HostValue v;
+                std::memcpy(&v, reinterpret_cast<const void*>(static_cast<uintptr_t>(s.param1)), sizeof v);
+                tav::LockedHandle block(v.handle);
+                stored.assign(block.chars(), v.length);
+                s.param0 = 0;
+            } else if (s.code == tav::ServiceRaiseError) {
+                raised = s.param0;
+            }
+        };
+        tav::ArgBlock* args = host.args();
+        args->count = 3;
+        args->arg(1).ref.type = 'R';
+        args->arg(1).ref.where = 0;
+        tav::MemHandle addition = tav::AllocHandle(2);
+        std::memcpy(tav::HandlePointer(addition), "de", 2);
+        tav::HostValue value = tav::ZeroValue();
+        value.type = 'C';
+        value.length = 2;
+        value.handle = addition;
+        std::memcpy(&args->arg(2).value, &value, sizeof value);
+        tav::HostValue options = tav::ZeroValue();
+        options.type = 'I';
+        options.intValue = 2;
+        std::memcpy(&args->arg(3).value, &options, sizeof options);
 
-    host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(&tav::ADDS2TOS1));
-    EXPECT_EQ(stored, "de\r\n");
-    tav::FreeHandle(addition);
-    for (uint32_t i = 1; i < host.handles()->capacity; ++i) EXPECT_EQ(host.handles()->block(i), 0u) << "slot " << i;
+        NativeSetAllocationLimit(c.allocationLimit);
+        host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(&tav::ADDS2TOS1));
+        NativeSetAllocationLimit(0);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(raised, c.error);
+        tav::FreeHandle(addition);
+        for (uint32_t i = 1; i < host.handles()->capacity; ++i) EXPECT_EQ(host.handles()->block(i), 0u) << "slot " << i;
+    }
 }
 
 }  // namespace

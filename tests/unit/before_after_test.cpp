@@ -6,10 +6,10 @@
 
 using namespace std::string_literals;
 
-namespace texttest {
+namespace tavtest {
 namespace {
 
-class BeforeAfter : public TextCommands {};
+class BeforeAfter : public TextHost {};
 
 struct CutCase {
     std::string search;
@@ -54,15 +54,15 @@ TEST_F(BeforeAfter, Cases) {
     for (const CutCase& c : cases) {
         for (Form searchForm : AllForms) {
             for (Form textForm : AllForms) {
-                std::vector<Argument> args = {As(searchForm, c.search, 0), As(textForm, c.text, 1)};
+                std::vector<Argument> args = {Text(c.search, searchForm), Text(c.text, textForm)};
                 if (c.flags) args.push_back(Value::Integer(*c.flags));
                 const std::string what = "(" + Quoted(c.search) + " as a " + FormName(searchForm) + ", " +
                                          Quoted(c.text) + " as a " + FormName(textForm) + ", " +
                                          (c.flags ? std::to_string(*c.flags) : "no flags") + ")";
                 // A search text in a field of no bytes is no text: the result is the default.
                 const bool noSearch = searchForm == Form::Field && c.search.empty();
-                ExpectText(Run("BEFOREATC", args), noSearch ? "" : c.before, "BEFOREATC" + what);
-                ExpectText(Run("AFTERATC", args), noSearch ? "" : c.after, "AFTERATC" + what);
+                ExpectText(Call("BEFOREATC", args), noSearch ? "" : c.before, "BEFOREATC" + what);
+                ExpectText(Call("AFTERATC", args), noSearch ? "" : c.after, "AFTERATC" + what);
             }
         }
     }
@@ -70,26 +70,26 @@ TEST_F(BeforeAfter, Cases) {
 
 TEST_F(BeforeAfter, ANumberGivesTheEmptyTextAndTheSecondArgumentIsNotLookedAt) {
     for (const char* command : {"BEFOREATC", "AFTERATC"}) {
-        Argument field = As(Form::Field, "key = value", 1);
+        Argument field = Text("key = value", Form::Field);
         rt.faults().fieldOffset = -1003;
         rt.clearTrace();
-        ExpectText(Run(command, {Value::Integer(5), field, Value::Integer(1)}), "", command);
+        ExpectText(Call(command, {Value::Integer(5), field, Value::Integer(1)}), "", command);
         EXPECT_TRUE(rt.trace().size() == 1 && rt.trace()[0].code == tav::ServiceReturnValue)
             << command << " looked at its second argument";
         rt.faults().fieldOffset.reset();
 
-        ExpectText(Run(command, {Value::Text("="), Value::Number(1.5, 1), Value::Integer(1)}), "", command);
+        ExpectText(Call(command, {Value::Text("="), Value::Number(1.5, 1), Value::Integer(1)}), "", command);
         rt.variables().assign("flag", Value::Logical(true));
-        ExpectText(Run(command, {Value::Text("="), VariableArg{"flag"}, Value::Integer(1)}), "", command);
+        ExpectText(Call(command, {Value::Text("="), VariableArg{"flag"}, Value::Integer(1)}), "", command);
     }
 }
 
 TEST_F(BeforeAfter, LongTexts) {
     const std::string text = std::string(20000, 'a') + " = " + std::string(30000, 'b');
-    ExpectText(Run("BEFOREATC", {Value::Text("A ="), As(Form::Field, text, 1), Value::Integer(4)}),
+    ExpectText(Call("BEFOREATC", {Value::Text("A ="), Text(text, Form::Field), Value::Integer(4)}),
                std::string(19999, 'A'), "BEFOREATC");
-    ExpectText(Run("AFTERATC", {Value::Text("= b"), As(Form::Variable, text, 1)}), std::string(29999, 'b'), "AFTERATC");
+    ExpectText(Call("AFTERATC", {Value::Text("= b"), Text(text, Form::Variable)}), std::string(29999, 'b'), "AFTERATC");
 }
 
 }  // namespace
-}  // namespace texttest
+}  // namespace tavtest

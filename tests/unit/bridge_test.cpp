@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "bridge/commands.h"
@@ -108,6 +109,17 @@ TEST(Requests, CallWithBlockKeepsParam0WhenTheFunctionRaises) {
     ASSERT_EQ(host.services.size(), 1u);
     EXPECT_EQ(host.services[0].code, ServiceRaiseError);
     EXPECT_EQ(host.services[0].param0, 5u);
+}
+
+void TAV_FASTCALL ThrowsSomethingElse(ArgBlock*) { throw std::runtime_error("not a host error"); }
+
+TEST(Requests, NoExceptionLeavesDispatchApi) {
+    BridgeHost host;
+    host.attach();
+    host.call()->param0 = 1234;
+    EXPECT_EQ(host.request(RequestCallHandler, 1234, 0, reinterpret_cast<void*>(&ThrowsSomethingElse)), 1234u);
+    EXPECT_EQ(UnwindTarget, nullptr) << "the unwind target is given back";
+    EXPECT_TRUE(host.services.empty());
 }
 
 TEST(Requests, SlotRequests) {
@@ -243,6 +255,20 @@ TEST(Handles, ResizeFailureKeepsTheBlock) {
     EXPECT_EQ(host.handles()->hint, 1) << "the failed allocation left its slot free";
 }
 
+TEST(Handles, SizesThatWrapWithTheHeaderAreRefused) {
+    BridgeHost host;
+    host.attach();
+    MemHandle h = AllocHandle(4);
+    for (uint32_t bytes : {0xFFFFFFFFu, 0xFFFFFFFEu}) {
+        EXPECT_EQ(AllocHandle(bytes), 0u) << bytes;
+        EXPECT_EQ(host.request(RequestAllocBlock, bytes, 1), 0u) << bytes << " through request 2";
+        EXPECT_EQ(ResizeHandle(h, bytes), 0) << bytes;
+    }
+    EXPECT_EQ(HandleSize(h), 4u);
+    EXPECT_EQ(host.handles()->block(2), 0u) << "no slot was taken";
+    FreeHandle(h);
+}
+
 TEST(Handles, MemoryAvailable) {
     BridgeHost host(3);
     host.attach();
@@ -275,6 +301,10 @@ TEST(Handles, TerminatedTextGrowsTheArgumentsOwnBlock) {
     NativeSetAllocationLimit(4);
     EXPECT_FALSE(TerminatedText(v).ok());
     NativeSetAllocationLimit(0);
+    // A length whose terminator would wrap to 0 must not shrink the block.
+    v.length = 0xFFFFFFFFu;
+    EXPECT_FALSE(TerminatedText(v).ok());
+    EXPECT_EQ(HandleSize(h), 6u);
     FreeHandle(h);
 }
 
@@ -313,6 +343,29 @@ TEST(Services, RaiseCodesUnwindOthersAnswer) {
         EXPECT_EQ(host.services[0].code, ServiceGetCurrentWindow);
         EXPECT_EQ(host.services[0].status, 0);
         EXPECT_EQ(UnwindTarget, nullptr) << "every request gives the unwind target back";
+    }
+}
+
+// A host may leave the raise code as it found it or put another there; either way the
+// command that raised goes no further.
+TEST(Services, ARaisedErrorEndsTheCommandWhateverCodeTheHostLeaves) {
+    for (int32_t codeLeft : {int32_t{ServiceRaiseError}, int32_t{ServiceRaiseErrorAlt}, 0, 82, int32_t{ServiceReturnValue}}) {
+        BridgeHost host;
+        host.attach();
+        host.onService = [&](ServiceCall& s) {
+            if (s.code == ServiceLoadReference) s.param0 = static_cast<uint32_t>(-5);  // the variable cannot be read
+            if (s.code == ServiceRaiseError) s.code = codeLeft;
+        };
+        host.args()->count = 1;
+        host.args()->arg(1).ref.type = 'R';
+        host.args()->arg(1).ref.where = 0;
+        // TOKENCOUNT raises, then would hand back its count.
+        host.request(RequestCallHandler, 0, 0, reinterpret_cast<void*>(&TOKENCOUNT));
+        std::vector<int32_t> codes;
+        for (const ServiceCall& s : host.services) codes.push_back(s.code);
+        EXPECT_EQ(codes, (std::vector<int32_t>{ServiceLoadReference, ServiceRaiseError})) << "code " << codeLeft;
+        EXPECT_EQ(host.services.back().param0, 5u) << "code " << codeLeft;
+        EXPECT_EQ(UnwindTarget, nullptr) << "code " << codeLeft;
     }
 }
 

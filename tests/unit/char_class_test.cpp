@@ -6,10 +6,10 @@
 
 using namespace std::string_literals;
 
-namespace texttest {
+namespace tavtest {
 namespace {
 
-class CharClass : public TextCommands {};
+class CharClass : public TextHost {};
 
 TEST_F(CharClass, IfoddcharIsFalseOnlyForIdentifierCharacters) {
     const struct {
@@ -25,7 +25,7 @@ TEST_F(CharClass, IfoddcharIsFalseOnlyForIdentifierCharacters) {
         for (bool second : {false, true}) {
             std::vector<Argument> args = {Value::Integer(c.code)};
             if (second) args.push_back(VariableArg{"x"});
-            CallResult r = Run("IFODDCHAR", args);
+            CallResult r = Call("IFODDCHAR", args);
             EXPECT_EQ(r.error, 0);
             EXPECT_EQ(r.value.type, 'L') << c.code;
             EXPECT_EQ(r.value.logical, c.odd) << c.code << (second ? " with a second argument" : "");
@@ -92,9 +92,9 @@ TEST_F(CharClass, ScanCases) {
     };
     for (const ScanCase& c : cases) {
         for (Form form : AllForms) {
-            std::vector<Argument> args = {As(form, c.text)};
+            std::vector<Argument> args = {Text(c.text, form)};
             if (c.options) args.push_back(Value::Integer(*c.options));
-            ExpectInteger(Run(c.command, args), c.expected,
+            ExpectInteger(Call(c.command, args), c.expected,
                           std::string(c.command) + " " + Quoted(c.text) + " options " +
                               (c.options ? std::to_string(*c.options) : "none") + " as a " + FormName(form));
         }
@@ -104,11 +104,11 @@ TEST_F(CharClass, ScanCases) {
 TEST_F(CharClass, SomethingElseThanTextGivesZero) {
     rt.variables().assign("number", Value::Integer(42));
     for (const char* command : {"ATDIGIT", "ATNONDIGIT", "ATNONALNUM"}) {
-        ExpectInteger(Run(command, {Value::Integer(42)}), 0, command);
-        ExpectInteger(Run(command, {Value::Currency(10000)}), 0, command);
-        ExpectInteger(Run(command, {VariableArg{"number"}, Value::Integer(1)}), 0, command);
+        ExpectInteger(Call(command, {Value::Integer(42)}), 0, command);
+        ExpectInteger(Call(command, {Value::Currency(10000)}), 0, command);
+        ExpectInteger(Call(command, {VariableArg{"number"}, Value::Integer(1)}), 0, command);
     }
 }
 
 }  // namespace
-}  // namespace texttest
+}  // namespace tavtest

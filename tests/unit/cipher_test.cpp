@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "checked_call.h"
 #include "files/cipher.h"
 #include "host/runtime.h"
 
@@ -116,11 +117,7 @@ protected:
     CipherCommands() {
         EXPECT_EQ(rt.workAreas().openText(2, "name,empty\nAnna Meier,\n", "people"), "");
     }
-    CallResult Run(const char* command, std::vector<Argument> args) {
-        CallResult r = rt.call(command, args);
-        EXPECT_TRUE(rt.lastHandleReport().clean()) << command;
-        return r;
-    }
+    CallResult Run(const char* command, std::vector<Argument> args) { return tavtest::CallChecked(rt, command, args); }
     tavhost::Runtime rt{&DispatchAPI};
 };
 
@@ -140,16 +137,22 @@ TEST_F(CipherCommands, BothNamesAreTheSameTransformation) {
 }
 
 TEST_F(CipherCommands, AVariableIsChangedAndStoredBack) {
-    rt.variables().assign("secret", Value::Text("pay day"));
-    CallResult e = Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k3y")});
-    ASSERT_EQ(e.error, 0);
-    EXPECT_EQ(e.value.text, Apply("k3y", "pay day"));
-    EXPECT_EQ(rt.variables().value("secret")->text, e.value.text);
-    EXPECT_EQ(Run("DECRYPT", {VariableArg{"secret"}, Value::Text("k3y")}).value.text, "pay day");
-    EXPECT_EQ(rt.variables().value("secret")->text, "pay day");
+    // The loaded copy of either kind of text is the command's, and goes (Run checks).
+    for (char letter : {'C', 'V'}) {
+        SCOPED_TRACE(letter);
+        rt.variables().assign("secret", Value::Text("pay day", letter));
+        CallResult e = Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k3y")});
+        ASSERT_EQ(e.error, 0);
+        EXPECT_EQ(e.value.type, letter);
+        EXPECT_EQ(e.value.text, Apply("k3y", "pay day"));
+        EXPECT_EQ(rt.variables().value("secret")->text, e.value.text);
+        EXPECT_EQ(rt.variables().value("secret")->type, letter);
+        EXPECT_EQ(Run("DECRYPT", {VariableArg{"secret"}, Value::Text("k3y")}).value.text, "pay day");
+        EXPECT_EQ(rt.variables().value("secret")->text, "pay day");
 
-    Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k")});
-    EXPECT_EQ(rt.variables().value("secret")->text, "pay day") << "a short key stores it back unchanged";
+        Run("ENCRYPT", {VariableArg{"secret"}, Value::Text("k")});
+        EXPECT_EQ(rt.variables().value("secret")->text, "pay day") << "a short key stores it back unchanged";
+    }
 }
 
 TEST_F(CipherCommands, AFieldIsReadAndLeftUnchanged) {

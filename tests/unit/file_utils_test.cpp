@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_call.h"
 #include "host/runtime.h"
 #include "native_files.h"
 
@@ -17,15 +18,15 @@ protected:
     ~FileCommands() override {
         NativeFailReadAfter(0);
         NativeFailWriteAfter(0);
+        NativeFailSeekAfter(0);
         NativeSetAllocationLimit(0);
     }
 
     int32_t Run(const char* command, std::vector<Argument> args) {
-        CallResult r = rt.call(command, args);
+        CallResult r = tavtest::CallChecked(rt, command, args);
         EXPECT_EQ(r.error, 0);
         EXPECT_EQ(r.value.type, 'I');
         EXPECT_EQ(r.value.width, 10);
-        EXPECT_TRUE(rt.lastHandleReport().clean());
         EXPECT_EQ(NativeOpenFileCount(), 0) << "a file was left open";
         return r.value.integer;
     }
@@ -104,6 +105,11 @@ TEST_F(FileCommands, AppendFailuresWhileWorking) {
     NativeFailWriteAfter(1);
     EXPECT_EQ(Append(source, target), -7);
     EXPECT_EQ(ReadFile(target), "old");
+
+    // Without the move to its end, the target's head would be overwritten.
+    NativeFailSeekAfter(1);
+    EXPECT_EQ(Append(source, target), -7);
+    EXPECT_EQ(ReadFile(target), "old");
 }
 
 TEST_F(FileCommands, AppendMemoryFailures) {
@@ -131,6 +137,41 @@ TEST_F(FileCommands, LongNamesStayInTheirBuffers) {
     EXPECT_EQ(Append(longName, target), -4);
     EXPECT_EQ(Append(source, longName), -5);
     EXPECT_EQ(ReadFile(target), "old");
+}
+
+// OpenFile alone would look for a relative name in the system folders too (the stand-in's
+// search folder here) and append to what it found there.
+TEST_F(FileCommands, RelativeNamesMeanTheCurrentFolderOnly) {
+    ScratchFolder system;
+    mkdir(system.file("sub").c_str(), 0755);
+    for (const char* name : {"probe.txt", "sub/probe.txt"}) WriteFile(system.file(name), "system:");
+    SearchedFolder searched(system.path());
+    InFolder here(folder.path());
+    WriteFile("src.txt", "SRC");
+    WriteFile("tgt.txt", "T");
+    {
+        OFSTRUCT info{};
+        HFILE found = OpenFile("probe.txt", &info, OF_READ);
+        ASSERT_NE(found, HFILE_ERROR) << "the stand-in does not search as Windows does: the checks below show nothing";
+        _lclose(found);
+    }
+    for (const char* name : {"probe.txt", "sub/probe.txt"}) {
+        EXPECT_EQ(Append("src.txt", name), -5) << name << " as the target";
+        EXPECT_EQ(Append(name, "tgt.txt"), -4) << name << " as the source";
+        EXPECT_EQ(ReadFile(system.file(name)), "system:") << name;
+    }
+    EXPECT_EQ(ReadFile("tgt.txt"), "T");
+
+    // The same names in the current folder are the ones opened.
+    mkdir("sub", 0755);
+    for (const char* name : {"probe.txt", "sub/probe.txt", "./probe.txt"}) {
+        WriteFile(name, "here:");
+        EXPECT_EQ(Append("src.txt", name), 0) << name;
+        EXPECT_EQ(ReadFile(name), "here:SRC") << name;
+        EXPECT_EQ(ReadFile(system.file("probe.txt")), "system:") << name;
+    }
+    EXPECT_EQ(Append("probe.txt", "tgt.txt"), 0);
+    EXPECT_EQ(ReadFile("tgt.txt"), "There:SRC");
 }
 
 TEST_F(FileCommands, ReadOnlyAndBack) {

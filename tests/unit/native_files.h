@@ -35,6 +35,32 @@ private:
     std::string path_;
 };
 
+// The process works in `path` while this lives, then where it worked before.
+class InFolder {
+public:
+    explicit InFolder(const std::string& path) {
+        char here[4096];
+        before_ = getcwd(here, sizeof here) != nullptr ? here : "/";
+        EXPECT_EQ(chdir(path.c_str()), 0) << path;
+    }
+    ~InFolder() { EXPECT_EQ(chdir(before_.c_str()), 0) << before_; }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::string before_;
+};
+
+// The stand-in's OpenFile looks in `path` after the current folder while this lives, as
+// Windows looks in its system and Windows folders.
+class SearchedFolder {
+public:
+    explicit SearchedFolder(const std::string& path) { NativeSetSearchFolder(path.c_str()); }
+    ~SearchedFolder() { NativeSetSearchFolder(nullptr); }
+    SearchedFolder(const SearchedFolder&) = delete;
+    SearchedFolder& operator=(const SearchedFolder&) = delete;
+};
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -161,7 +161,7 @@ private:
                 break;
             }
             *at<HostValue>(c.param1) = variable;
-            if (variable.type == 'C') {
+            if (variable.type == 'C' || variable.type == 'V') {
                 // The loaded copy is a new block, which the command owns.
                 HostValue* v = at<HostValue>(c.param1);
                 v->handle = AllocHandle(variable.length, 1);
@@ -288,6 +288,18 @@ TEST(Tavrin, TitleThatCannotBeTerminatedIsResult3) {
     NativeSetAllocationLimit(0);
     EXPECT_TRUE(host.lookups.empty());
     FreeHandle(title.handle);
+}
+
+TEST(Tavrin, FileNameThatCannotBeTerminatedIsResult3) {
+    PrintHost host;
+    HostValue name = host.text("report.bmp");
+    host.setArgs({PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), name});
+    NativeSetAllocationLimit(4);
+    EXPECT_EQ(host.run(TAVRIN), 3);
+    NativeSetAllocationLimit(0);
+    EXPECT_EQ(host.codes(), std::vector<int32_t>{ServiceReturnValue}) << "no window was asked for";
+    EXPECT_EQ(HandleSize(name.handle), 10u) << "the name's block as it was";
+    FreeHandle(name.handle);
 }
 
 TEST(Tavrin, CurrentWindowStepsPastTheCommandWindowAndSelectsItAgain) {
@@ -499,18 +511,20 @@ TEST(Opendc, CancelledDialogStoresZeroAndKeepsTheNames) {
 }
 
 TEST(Opendc, TextTheVariableHeldIsFreed) {
-    PrintHost host;
-    int before = host.blocksInUse();
-    host.variable = ZeroValue();
-    host.variable.type = 'C';
-    host.variable.length = 5;
-    host.setArgs({PrintHost::integer(0), PrintHost::integer(0)});
-    host.setRef(2);
-    host.run(OPENDC);
-    ASSERT_TRUE(host.stored);
-    EXPECT_EQ(host.stored->type, 'I');
-    EXPECT_EQ(host.stored->intValue, 0) << "no printer";
-    EXPECT_EQ(host.blocksInUse(), before);
+    for (char letter : {'C', 'V'}) {
+        PrintHost host;
+        int before = host.blocksInUse();
+        host.variable = ZeroValue();
+        host.variable.type = letter;
+        host.variable.length = 5;
+        host.setArgs({PrintHost::integer(0), PrintHost::integer(0)});
+        host.setRef(2);
+        host.run(OPENDC);
+        ASSERT_TRUE(host.stored) << letter;
+        EXPECT_EQ(host.stored->type, 'I') << letter;
+        EXPECT_EQ(host.stored->intValue, 0) << letter << ": no printer";
+        EXPECT_EQ(host.blocksInUse(), before) << letter;
+    }
 }
 
 TEST(Opendc, HostErrorsOfTheVariableAreRaised) {

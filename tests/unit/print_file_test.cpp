@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_call.h"
 #include "host/runtime.h"
 #include "native_files.h"
 
@@ -22,11 +23,10 @@ protected:
 
     // PRINTFILE, checked for what it must leave behind on every path.
     int32_t Print(std::vector<Argument> args) {
-        CallResult r = rt.call("PRINTFILE", args);
+        CallResult r = tavtest::CallChecked(rt, "PRINTFILE", args);
         EXPECT_EQ(r.error, 0);
         EXPECT_EQ(r.value.type, 'I');
         EXPECT_EQ(r.value.width, 10);
-        EXPECT_TRUE(rt.lastHandleReport().clean());
         EXPECT_EQ(NativeOpenFileCount(), 0) << "the file was not closed";
         EXPECT_EQ(NativeSpoolState().openPrinters, 0) << "the printer was not closed";
         return r.value.integer;
@@ -128,6 +128,21 @@ TEST_F(PrintFile, ArgumentsAndOpeningsInTheirOrder) {
     }
 }
 
+// OpenFile alone would print a file of that name from the system folders (the stand-in's
+// search folder here).
+TEST_F(PrintFile, ARelativeNameIsPrintedFromTheCurrentFolderOnly) {
+    ScratchFolder system;
+    WriteFile(system.file("probe.txt"), "system");
+    SearchedFolder searched(system.path());
+    ScratchFolder work;
+    InFolder here(work.path());
+    EXPECT_EQ(Print("Office", "probe.txt"), -5);
+    EXPECT_FALSE(Exists(Document()));
+    WriteFile("probe.txt", "here");
+    EXPECT_EQ(Print("Office", "probe.txt"), 0);
+    EXPECT_EQ(ReadFile(Document()), "here");
+}
+
 TEST_F(PrintFile, MemoryFailures) {
     const std::string file = Sample("abc");
     // The host's own block for the name fits; growing it by the terminator does not.
@@ -175,6 +190,14 @@ TEST_F(PrintFile, JobFailuresLeaveTheDocumentUnended) {
     NativeSetSpoolFaults({false, 2, 0, false});
     EXPECT_EQ(Print("Office", text, 1), -6);
     EXPECT_EQ(ReadFile(Unfinished()), "abc");
+
+    // Each line that ends in a line feed is a write too.
+    const std::string lines = Sample("ab\ncd\nef");
+    for (int refused : {1, 2}) {
+        NativeSetSpoolFaults({false, refused, 0, false});
+        EXPECT_EQ(Print("Office", lines, 1), -6) << "write " << refused;
+        EXPECT_EQ(ReadFile(Unfinished()), std::string("ab\ncd\n").substr(0, 3 * (refused - 1))) << "write " << refused;
+    }
 }
 
 }  // namespace

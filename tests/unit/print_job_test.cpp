@@ -28,6 +28,7 @@ protected:
     void TearDown() override {
         NativeInstallPrinter(nullptr);
         NativeSetString604(nullptr);
+        NativeSetPrintingTemplate(true);
     }
 
     // Opens a context on `printer` the way the commands do.
@@ -125,6 +126,22 @@ TEST_F(PrintJob, CancelAsTheDocumentEndsIsNotAFailure) {
     DeleteDC(dc);
 }
 
+TEST_F(PrintJob, CancelWhilePagesSpoolIsNotAFailure) {
+    // As Windows does it: the abort procedure runs after the second page's band, finds the
+    // button's message, and the job is dropped; the document is not ended.
+    NativePrinter printer;
+    printer.cancelOnPage = 2;
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 3), 0);
+    const std::string printed = log();
+    EXPECT_EQ(printed.substr(0, std::strlen(JobStart) + 2 * std::strlen(OnePage)),
+              std::string(JobStart) + OnePage + OnePage);
+    EXPECT_EQ(printed.find("EndDoc"), std::string::npos) << "a dropped job is not ended:\n" << printed;
+    EXPECT_EQ(UserAborted, 1);
+    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
+    DeleteDC(dc);
+}
+
 TEST_F(PrintJob, FailingPageOrEndIsReportedAfterEveryCopy) {
     struct Case {
         const char* what;
@@ -149,14 +166,13 @@ TEST_F(PrintJob, FailingPageOrEndIsReportedAfterEveryCopy) {
     }
 }
 
-TEST_F(PrintJob, BandOutsideTheOutputDrawsNothing) {
+// Which part of the image a band shows is MapDibBand's (print_rules_test); the job draws
+// every page as one band, the whole image.
+TEST_F(PrintJob, APageIsTheWholeImageStretchedOntoThePrintRectangle) {
     NativePrinter printer;
     HDC dc = open(printer);
-    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 100, 100}, &header_, pixels_.data()), 0);
-    EXPECT_EQ(log(), "PrintDlgA flags 0x500\n");
-    EXPECT_EQ(DrawDibBand(dc, place_, RECT{0, 0, 1200, 1650}, &header_, pixels_.data()), 0);
-    EXPECT_EQ(log(), "PrintDlgA flags 0x500\nStretchDIBits 400,1050 800x600 <- 0,30 40x30 of 80x60\n")
-        << "the band's top rows are the DIB's upper rows, which lie last in the block";
+    EXPECT_EQ(DrawDibBand(dc, place_, &header_, pixels_.data()), 0);
+    EXPECT_EQ(log(), "PrintDlgA flags 0x500\nStretchDIBits 400,1050 1600x1200 <- 0,0 80x60 of 80x60\n");
     DeleteDC(dc);
 }
 
@@ -164,6 +180,28 @@ TEST_F(PrintJob, WithoutATemplateTheJobRunsWithoutADialog) {
     // No printer installed: the native machine has no dialog to make either.
     EXPECT_EQ(PrintDibPages(nullptr, &header_, pixels_.data(), place_, 1), DocumentNotPrinted);
     EXPECT_EQ(AbortDialog, nullptr);
+}
+
+TEST_F(PrintJob, AHostWithoutTheDialogTemplatePrintsWithoutADialog) {
+    NativeSetPrintingTemplate(false);
+    NativePrinter printer;
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 2), 0);
+    EXPECT_EQ(AbortDialog, nullptr);
+    EXPECT_EQ(log(), std::string(JobStart) + OnePage + OnePage + "EndDoc\n");
+    DeleteDC(dc);
+
+    // Failures are reported as with the dialog.
+    printer.failEndPage = 1;
+    dc = open(printer);
+    EXPECT_EQ(print(dc, 1), DocumentNotPrinted);
+    DeleteDC(dc);
+    printer = NativePrinter{};
+    printer.failStartDoc = true;
+    dc = open(printer);
+    EXPECT_EQ(print(dc, 1), DocumentNotPrinted);
+    EXPECT_EQ(log(), JobStart);
+    DeleteDC(dc);
 }
 
 }  // namespace

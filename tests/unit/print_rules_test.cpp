@@ -124,16 +124,20 @@ TEST(PrintLayout, ScaleFollowsResolutionAndEnlargement) {
         {"150 dpi does not double where it does not fit", 150, 150, 1275, 1650, 700, 400, 2, 1, {287, 625, 987, 1025}},
         {"600 by 300 dpi", 600, 300, 4800, 3300, 800, 600, 0, 4, {800, 450, 4000, 2850}},
         {"300 by 600 dpi", 300, 600, 2400, 6600, 100, 100, 0, 4, {1000, 3100, 1400, 3500}},
+        {"600 by 1200 dpi", 600, 1200, 4800, 13200, 100, 100, 0, 8, {2000, 6200, 2800, 7000}},
+        {"200 by 300 dpi", 200, 300, 1700, 3300, 100, 100, 0, 2, {750, 1550, 950, 1750}},
+        {"twice would be taller than the page", 300, 300, 2400, 1700, 400, 500, 2, 2, {800, 350, 1600, 1350}},
+        {"one and a half times would be wider than the page", 300, 300, 2400, 3300, 900, 300, 1.5, 2,
+         {300, 1350, 2100, 1950}},
         {"1200 dpi", 1200, 1200, 9600, 13200, 800, 600, 0, 8, {1600, 4200, 8000, 9000}},
         {"odd sizes centre with the spare pixel on the right", 300, 300, 2400, 3300, 333, 111, 1.5, 3, {700, 1483, 1699, 1816}},
-        {"wider than the page: cut, height kept", 300, 300, 2400, 3300, 1600, 200, 0, 2, {0, 1450, 2400, 1850}},
-        {"taller than the page: cut, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
+        {"wider than the page: squeezed, height kept", 300, 300, 2400, 3300, 1600, 200, 0, 2, {0, 1450, 2400, 1850}},
+        {"taller than the page: squeezed, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
     };
     for (const PageCase& c : cases) {
-        PrintScale s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,
-                                        c.enlargement);
-        EXPECT_EQ(s.x, c.scale) << c.what;
-        EXPECT_EQ(s.y, c.scale) << c.what;
+        const double s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,
+                                          c.enlargement);
+        EXPECT_EQ(s, c.scale) << c.what;
         RECT r = PlaceOnPage(c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight, s);
         EXPECT_EQ(r.left, c.place.left) << c.what;
         EXPECT_EQ(r.top, c.place.top) << c.what;

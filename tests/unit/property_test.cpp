@@ -3,7 +3,7 @@
 #include "bridge/abi.h"
 #include "property_cases.h"
 #include "text/property.h"
-#include "text_arg_forms.h"
+#include "text_host.h"
 
 using namespace tav;
 using namespace tavtest;

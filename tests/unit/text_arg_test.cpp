@@ -9,20 +9,20 @@
 
 using namespace std::string_literals;
 
-namespace texttest {
+namespace tavtest {
 namespace {
 
-class TextArguments : public TextCommands {};
+class TextArguments : public TextHost {};
 
 using FaultSetup = std::function<void(tavhost::Faults&)>;
 
 // One call of each shape of command: a text result, an integer result, two text arguments.
-struct Call {
+struct Shape {
     const char* command;
     std::function<std::vector<Argument>(Argument)> args;  // built around the failing argument
 };
 
-const Call Calls[] = {
+const Shape Shapes[] = {
     {"CTRIM", [](Argument a) { return std::vector<Argument>{a, Value::Integer(1)}; }},
     {"TO1LINE", [](Argument a) { return std::vector<Argument>{a}; }},
     {"TOKENCOUNT", [](Argument a) { return std::vector<Argument>{a}; }},
@@ -51,10 +51,10 @@ TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
         {"no block for a field's copy", Form::Field, [](tavhost::Faults& f) { f.tableFull = true; }, 182},
     };
     for (const Failure& failure : failures) {
-        for (const Call& call : Calls) {
-            Argument text = As(failure.form, "key = value", 1);
+        for (const Shape& call : Shapes) {
+            Argument text = Text("key = value", failure.form);
             failure.fault(rt.faults());
-            CallResult r = Run(call.command, call.args(text));
+            CallResult r = Call(call.command, call.args(text));
             EXPECT_EQ(r.error, failure.error) << call.command << ", " << failure.name;
             EXPECT_FALSE(r.value.hasValue()) << call.command << ", " << failure.name << ": a value came with the error";
         }
@@ -64,13 +64,13 @@ TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
 TEST_F(TextArguments, NoBlockForAResultRaises182AndReturnsNothing) {
     for (const char* command : {"CTRIM", "TO1LINE"}) {
         rt.faults().tableFull = true;
-        CallResult r = Run(command, {Value::Text(" abc ")});
+        CallResult r = Call(command, {Value::Text(" abc ")});
         EXPECT_EQ(r.error, 182) << command;
         EXPECT_FALSE(r.value.hasValue()) << command;
     }
     for (const char* command : {"BEFOREATC", "AFTERATC"}) {
         rt.faults().tableFull = true;
-        CallResult r = Run(command, {Value::Text("="), Value::Text("a = b")});
+        CallResult r = Call(command, {Value::Text("="), Value::Text("a = b")});
         EXPECT_EQ(r.error, 182) << command;
         EXPECT_FALSE(r.value.hasValue()) << command;
     }
@@ -90,26 +90,26 @@ TEST_F(TextArguments, AnEmptyResultAsksForNoBlock) {
     };
     for (const auto& call : calls) {
         rt.faults().tableFull = true;
-        ExpectText(Run(call.command, call.args), "", call.command);
+        ExpectText(Call(call.command, call.args), "", call.command);
     }
     // A text of line feeds only joins to nothing, and its block of no bytes is still asked for.
     rt.faults().tableFull = true;
-    EXPECT_EQ(Run("TO1LINE", {Value::Text("\n\n")}).error, 182);
+    EXPECT_EQ(Call("TO1LINE", {Value::Text("\n\n")}).error, 182);
 }
 
 TEST_F(TextArguments, AFieldIsReadWholeFromItsPositionAndAnEmptyOneNotAtAll) {
-    Argument field = As(Form::Field, "  some text  ");
+    Argument field = Text("  some text  ", Form::Field);
     rt.clearTrace();
-    ExpectText(Run("CTRIM", {field}), "some text", "a field");
+    ExpectText(Call("CTRIM", {field}), "some text", "a field");
     std::vector<int32_t> codes;
     for (const auto& e : rt.trace()) codes.push_back(e.code);
     EXPECT_EQ(codes, (std::vector<int32_t>{23, 25, 26, 34, 33, 11}));
     EXPECT_EQ(rt.trace()[3].params[1], 3u) << "the seek goes to the field's position";
     EXPECT_EQ(rt.trace()[4].params[2], 13u) << "the read asks for the whole field";
 
-    Argument empty = As(Form::Field, "");
+    Argument empty = Text("", Form::Field);
     rt.clearTrace();
-    ExpectText(Run("CTRIM", {empty}), "", "an empty field");
+    ExpectText(Call("CTRIM", {empty}), "", "an empty field");
     codes.clear();
     for (const auto& e : rt.trace()) codes.push_back(e.code);
     EXPECT_EQ(codes, (std::vector<int32_t>{23, 25, 26, 11})) << "nothing is read for an empty field";
@@ -124,13 +124,13 @@ TEST_F(TextArguments, TextThatIsNoTextGivesTheDefaultAndRaisesNothing) {
                                 Argument{Value::Logical(false)}, Argument{Value::Currency(1)}, Argument{Value::None()},
                                 Argument{VariableArg{"number"}}, Argument{VariableArg{"flag"}},
                                 Argument{VariableArg{"money"}}, Argument{VariableArg{"never set"}}}) {
-        ExpectText(Run("CTRIM", {arg}), "", "CTRIM");
-        ExpectInteger(Run("TOKENCOUNT", {arg}), 0, "TOKENCOUNT");
-        ExpectInteger(Run("ATDELIM", {arg}), 0, "ATDELIM");
-        ExpectText(Run("AFTERATC", {Value::Text(","), arg, Value::Integer(1)}), "", "AFTERATC");
+        ExpectText(Call("CTRIM", {arg}), "", "CTRIM");
+        ExpectInteger(Call("TOKENCOUNT", {arg}), 0, "TOKENCOUNT");
+        ExpectInteger(Call("ATDELIM", {arg}), 0, "ATDELIM");
+        ExpectText(Call("AFTERATC", {Value::Text(","), arg, Value::Integer(1)}), "", "AFTERATC");
     }
-    ExpectInteger(Run("TOKENCOUNT", {VariableArg{"vtext"}}), 2, "a variable holding a V value");
-    ExpectInteger(Run("TOKENCOUNT", {Value::Text(" a,b ", 'V')}), 2, "a V value");
+    ExpectInteger(Call("TOKENCOUNT", {VariableArg{"vtext"}}), 2, "a variable holding a V value");
+    ExpectInteger(Call("TOKENCOUNT", {Value::Text(" a,b ", 'V')}), 2, "a V value");
 }
 
 // A host service may run another command before it answers; the command waiting for it
@@ -141,28 +141,28 @@ TEST_F(TextArguments, ACommandRunInsideAHostServiceLeavesTheWaitingOneAlone) {
         tav::CommandHandler inner;
         std::vector<Value> innerArgs;
         Value innerResult;
-        std::vector<Argument> (*outerArgs)(TextCommands&);
+        std::vector<Argument> (*outerArgs)(TextHost&);
         Value outerResult;
     } cases[] = {
         {"CTRIM", &tav::CTRIM, {Value::Text("  other text  "), Value::Integer(2)}, Value::Text("other text"),
-         [](TextCommands& t) { return std::vector<Argument>{t.As(Form::Field, "  Mine  "), Value::Integer(1)}; },
+         [](TextHost& t) { return std::vector<Argument>{t.Text("  Mine  ", Form::Field), Value::Integer(1)}; },
          Value::Text("MINE")},
         {"BEFOREATC", &tav::AFTERATC, {Value::Text(":"), Value::Text("left:right")}, Value::Text("right"),
-         [](TextCommands& t) { return std::vector<Argument>{Value::Text("="), t.As(Form::Field, "key = value", 1)}; },
+         [](TextHost& t) { return std::vector<Argument>{Value::Text("="), t.Text("key = value", Form::Field)}; },
          Value::Text("key")},
         {"ATDELIM", &tav::TOKENCOUNT, {Value::Text("a,b,c,d")}, Value::Integer(4),
-         [](TextCommands& t) {
-             return std::vector<Argument>{t.As(Form::Field, "abc;def"), Value::Text(";"), Value::Integer(1)};
+         [](TextHost& t) {
+             return std::vector<Argument>{t.Text("abc;def", Form::Field), Value::Text(";"), Value::Integer(1)};
          },
          Value::Integer(4)},
         {"TOKENCOUNT", &tav::ATNONALNUM, {Value::Text("ab cd")}, Value::Integer(3),
-         [](TextCommands& t) { return std::vector<Argument>{t.As(Form::Field, "x;y")}; }, Value::Integer(2)},
+         [](TextHost& t) { return std::vector<Argument>{t.Text("x;y", Form::Field)}; }, Value::Integer(2)},
     };
     for (const auto& c : cases) {
         std::vector<Argument> args = c.outerArgs(*this);
         Value inner;
         DuringService(tav::ServiceReadChannel, [&] { inner = Nested(c.inner, c.innerArgs); });
-        CallResult r = Run(c.command, args);
+        CallResult r = Call(c.command, args);
         EXPECT_EQ(r.error, 0) << c.command;
         EXPECT_EQ(r.value.type, c.outerResult.type) << c.command;
         EXPECT_EQ(r.value.text, c.outerResult.text) << c.command;
@@ -173,4 +173,4 @@ TEST_F(TextArguments, ACommandRunInsideAHostServiceLeavesTheWaitingOneAlone) {
 }
 
 }  // namespace
-}  // namespace texttest
+}  // namespace tavtest

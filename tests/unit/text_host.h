@@ -1,5 +1,7 @@
-// The text commands run through the reference host, with each text given in the three
-// forms a caller can give it: a character value, a memory variable and a table field.
+// The text commands run through the reference host, with each text given in any of the
+// three forms a caller can give it: a character value, a memory variable holding it, or a
+// table field whose contents it is. Every call is checked for what it leaves behind, and,
+// when it raised an error, for what it still held at that moment.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +13,11 @@
 
 #include "bridge/handles.h"
 #include "bridge/services.h"
+#include "checked_call.h"
 #include "host/memory_inspect.h"
 #include "host/runtime.h"
 
-namespace texttest {
+namespace tavtest {
 
 using tavhost::Argument;
 using tavhost::CallResult;
@@ -34,6 +37,21 @@ inline const char* FormName(Form form) {
     return "?";
 }
 
+// The pairs of forms that two text arguments are tried in: each form of either with
+// the other a plain value, and both from the same kind of place.
+struct FormPair {
+    Form first;
+    Form second;
+};
+inline const std::vector<FormPair>& FormPairs() {
+    static const std::vector<FormPair> pairs = {
+        {Form::Value, Form::Value},       {Form::Variable, Form::Value}, {Form::Field, Form::Value},
+        {Form::Value, Form::Variable},    {Form::Value, Form::Field},    {Form::Variable, Form::Variable},
+        {Form::Field, Form::Field},
+    };
+    return pairs;
+}
+
 inline std::string Quoted(const std::string& text) { return tavhost::QuoteText(text); }
 
 // What the handle table held when the library raised an error, before the host unwound it.
@@ -44,50 +62,52 @@ struct HeldAtRaise {
     int lockedArguments = 0; // argument blocks still locked
 };
 
-class TextCommands : public ::testing::Test {
+class TextHost : public ::testing::Test {
 public:
-    TextCommands() {
+    TextHost() {
         current_ = this;
         hostCallback_ = tav::Host.callback;
         tav::Host.callback = &Spy;
     }
-    ~TextCommands() override {
+    ~TextHost() override {
         tav::Host.callback = hostCallback_;
         current_ = nullptr;
     }
 
-    // The text as the argument in the given form; `slot` keeps two text arguments of one
-    // call apart. A field's contents lie in the table's byte stream exactly as given (line
-    // breaks and NUL bytes too), after the three bytes of another field, so that a read
-    // from the wrong position shows.
-    Argument As(Form form, const std::string& text, int slot = 0) {
-        const std::string name = "text" + std::to_string(slot);
+    // An argument that gives `text` in `form`; every variable and field is a new one. A
+    // field's contents lie in its table's byte stream exactly as given (line breaks and
+    // NUL bytes too), after the three bytes of another field, so that a read from the
+    // wrong position shows.
+    Argument Text(const std::string& text, Form form) {
         switch (form) {
         case Form::Value: return Value::Text(text);
-        case Form::Variable:
-            rt.variables().assign(name, Value::Text(text));
-            return VariableArg{name};
-        case Form::Field: {
-            const int area = 10 + slot;
-            EXPECT_EQ(rt.workAreas().openText(area, "pad,f\nxyz,placeholder\n", name), "");
-            tavhost::Table& t = *rt.workAreas().table(area);
-            t.bytes = "xyz" + text;
-            t.records.at(0).at(0) = {0, 3};
-            t.records.at(0).at(1) = {3, static_cast<uint32_t>(text.size())};
-            return FieldArg{name, "f"};
-        }
+        case Form::Variable: return Variable("text" + std::to_string(++made_), Value::Text(text));
+        case Form::Field: return Field(text);
         }
         return Value::None();
     }
 
-    // Runs a command and checks that it left the handle table as it found it.
-    CallResult Run(const char* command, const std::vector<Argument>& args) {
+    FieldArg Field(const std::string& contents) {
+        const int area = ++areas_;
+        const std::string alias = "t" + std::to_string(area);
+        EXPECT_EQ(rt.workAreas().openText(area, "pad,f\nxyz,placeholder\n", alias), "");
+        tavhost::Table& t = *rt.workAreas().table(area);
+        t.bytes = "xyz" + contents;
+        t.records.at(0).at(0) = {0, 3};
+        t.records.at(0).at(1) = {3, static_cast<uint32_t>(contents.size())};
+        return FieldArg{alias, "f"};
+    }
+
+    VariableArg Variable(const std::string& name, Value value) {
+        rt.variables().assign(name, std::move(value));
+        return VariableArg{name};
+    }
+
+    // Runs a command (the trace holds its services alone) and checks what it left behind.
+    CallResult Call(const std::string& command, const std::vector<Argument>& args) {
         held_ = {};
-        CallResult r = rt.call(command, args);
-        const tavhost::HandleReport& report = rt.lastHandleReport();
-        std::string lines;
-        for (const std::string& line : report.lines()) lines += line + "\n";
-        EXPECT_TRUE(report.clean()) << lines;
+        rt.clearTrace();
+        CallResult r = CallChecked(rt, command, args);
         if (r.error != 0) {
             EXPECT_EQ(held_.raised, 1) << command;
             EXPECT_EQ(held_.libraryBlocks, 0) << command << ": a block of its own was still held when it raised";
@@ -95,6 +115,19 @@ public:
             EXPECT_EQ(held_.lockedArguments, 0) << command << ": an argument was still locked when it raised";
         }
         return r;
+    }
+
+    // The service codes of the last call, in order.
+    std::vector<int32_t> Services() const {
+        std::vector<int32_t> codes;
+        for (const tavhost::TraceEntry& e : rt.trace()) codes.push_back(e.code);
+        return codes;
+    }
+
+    int Count(int32_t code) const {
+        int n = 0;
+        for (const tavhost::TraceEntry& e : rt.trace()) n += e.code == code;
+        return n;
     }
 
     // Runs `body` once, while the library is inside the next call of host service `code`.
@@ -138,7 +171,7 @@ public:
 
 private:
     static void TAV_FASTCALL Spy(tav::ServiceCall* call) {
-        TextCommands& self = *current_;
+        TextHost& self = *current_;
         if (call->code == tav::ServiceRaiseError) self.lookAtTable();
         if (call->code == tav::ServiceReturnValue && self.nesting_ > 0) {
             self.keepNestedResult(call->param0);
@@ -181,14 +214,20 @@ private:
         }
     }
 
-    static inline TextCommands* current_ = nullptr;
+    static inline TextHost* current_ = nullptr;
     tav::ServiceCallback hostCallback_ = nullptr;
     HeldAtRaise held_;
     int32_t duringCode_ = 0;
     std::function<void()> during_;
     int nesting_ = 0;
     Value nestedResult_;
+    int made_ = 0;
+    int areas_ = 0;
 };
+
+// The same, for a table of cases.
+template <typename Case>
+class TextHostCases : public TextHost, public ::testing::WithParamInterface<Case> {};
 
 inline void ExpectText(const CallResult& r, const std::string& text, const std::string& what) {
     EXPECT_EQ(r.error, 0) << what;
@@ -203,4 +242,4 @@ inline void ExpectInteger(const CallResult& r, int32_t value, const std::string&
     EXPECT_EQ(r.value.width, 10) << what;
 }
 
-}  // namespace texttest
+}  // namespace tavtest

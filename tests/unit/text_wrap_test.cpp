@@ -105,18 +105,27 @@ TEST(TextWrap, OneWritePerLineSegmentAndBreak) {
 }
 
 TEST(TextWrap, AFailedWriteStopsAtOnce) {
-    const std::string file = Chars(200);
-    for (int failAt = 1; failAt <= 6; ++failAt) {
-        Recorder out;
-        out.failAt = failAt;
-        TextWrapper wrapper;
-        bool sent = wrapper.piece(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()), out);
-        if (failAt <= 5) {
-            EXPECT_FALSE(sent) << failAt;
-            EXPECT_EQ(out.calls, failAt) << "nothing is written after a failure";
-        } else {
-            EXPECT_TRUE(sent);
-            EXPECT_FALSE(wrapper.finish(out)) << "the form feed's own write failed";
+    // A long line makes five writes (80, CR LF, 80, CR LF, 40); lines that end in a line
+    // feed one each, the last of them ending the piece.
+    const struct {
+        std::string file;
+        int pieceWrites;
+    } cases[] = {{Chars(200), 5}, {"ab\ncd\n", 2}, {"ab\ncd", 2}};
+    for (const auto& c : cases) {
+        const std::string& file = c.file;
+        for (int failAt = 1; failAt <= c.pieceWrites + 1; ++failAt) {
+            Recorder out;
+            out.failAt = failAt;
+            TextWrapper wrapper;
+            bool sent =
+                wrapper.piece(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()), out);
+            if (failAt <= c.pieceWrites) {
+                EXPECT_FALSE(sent) << failAt;
+                EXPECT_EQ(out.calls, failAt) << "nothing is written after a failure";
+            } else {
+                EXPECT_TRUE(sent);
+                EXPECT_FALSE(wrapper.finish(out)) << "the form feed's own write failed";
+            }
         }
     }
 }

@@ -7,10 +7,10 @@
 
 using namespace std::string_literals;
 
-namespace texttest {
+namespace tavtest {
 namespace {
 
-class Tokens : public TextCommands {};
+class Tokens : public TextHost {};
 
 struct CountCase {
     std::string text;
@@ -29,14 +29,14 @@ TEST_F(Tokens, TokencountCases) {
     };
     for (const CountCase& c : cases) {
         for (Form form : AllForms) {
-            std::vector<Argument> args = {As(form, c.text)};
+            std::vector<Argument> args = {Text(c.text, form)};
             if (c.flags) args.push_back(Value::Integer(*c.flags));
-            ExpectInteger(Run("TOKENCOUNT", args), c.expected,
+            ExpectInteger(Call("TOKENCOUNT", args), c.expected,
                           Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") + " as a " +
                               FormName(form));
         }
     }
-    ExpectInteger(Run("TOKENCOUNT", {Value::Integer(7)}), 0, "a number");
+    ExpectInteger(Call("TOKENCOUNT", {Value::Integer(7)}), 0, "a number");
 }
 
 struct DelimCase {
@@ -81,47 +81,51 @@ TEST_F(Tokens, AtdelimCases) {
         {"a,b", "", {}, {}, 2},
         {"ab", "\xe9", {}, {}, 0},
         {"a\xe9" "b", "\xe9", {}, {}, 2},
+        // the ends of the text in both directions
+        {"abc", "", 1, {}, 0},
+        {",bc", "", 1, {}, 1},
+        {"abc,", {}, {}, {}, 4},
     };
     for (const DelimCase& c : cases) {
         for (Form form : AllForms) {
-            std::vector<Argument> args = {As(form, c.text)};
+            std::vector<Argument> args = {Text(c.text, form)};
             if (c.delimiters || c.flags || c.start) args.push_back(c.delimiters ? Value::Text(*c.delimiters) : Value::None());
             if (c.flags || c.start) args.push_back(Value::Integer(c.flags.value_or(0)));
             if (c.start) args.push_back(Value::Integer(*c.start));
             // A field of no bytes gives no text at all, and with it the default answer.
             const int32_t expected = form == Form::Field && c.text.empty() ? 0 : c.expected;
-            ExpectInteger(Run("ATDELIM", args), expected, Quoted(c.text) + " as a " + FormName(form));
+            ExpectInteger(Call("ATDELIM", args), expected, Quoted(c.text) + " as a " + FormName(form));
         }
     }
 }
 
 TEST_F(Tokens, AtdelimTakesFlagsAndStartOnlyAsIntegersAndItsSetInManyForms) {
     // Flags and start of another type are not looked at.
-    ExpectInteger(Run("ATDELIM", {Value::Text("a b,c"), Value::None(), Value::Number(2, 0)}), 4, "flags as a number");
-    ExpectInteger(Run("ATDELIM", {Value::Text("a,b,c"), Value::None(), Value::Integer(0), Value::Text("3")}), 2,
+    ExpectInteger(Call("ATDELIM", {Value::Text("a b,c"), Value::None(), Value::Number(2, 0)}), 4, "flags as a number");
+    ExpectInteger(Call("ATDELIM", {Value::Text("a,b,c"), Value::None(), Value::Integer(0), Value::Text("3")}), 2,
                   "start as a text");
-    ExpectInteger(Run("ATDELIM", {Value::Text("2024-06-01"), Value::Integer(7)}), 0, "a number as the set");
+    ExpectInteger(Call("ATDELIM", {Value::Text("2024-06-01"), Value::Integer(7)}), 0, "a number as the set");
 
     rt.variables().assign("dash", Value::Text("-"));
     rt.variables().assign("none", Value::Text(""));
     rt.variables().assign("seven", Value::Integer(7));
-    ExpectInteger(Run("ATDELIM", {Value::Text("2024-06-01"), VariableArg{"dash"}}), 5, "the set in a variable");
-    ExpectInteger(Run("ATDELIM", {As(Form::Field, "2024-06-01"), VariableArg{"dash"}, Value::Integer(1)}), 8,
+    ExpectInteger(Call("ATDELIM", {Value::Text("2024-06-01"), VariableArg{"dash"}}), 5, "the set in a variable");
+    ExpectInteger(Call("ATDELIM", {Text("2024-06-01", Form::Field), VariableArg{"dash"}, Value::Integer(1)}), 8,
                   "a field searched backwards for a variable's set");
-    ExpectInteger(Run("ATDELIM", {Value::Text("a,b"), VariableArg{"none"}}), 0, "a variable holding the empty text");
-    ExpectInteger(Run("ATDELIM", {Value::Text("a,b"), VariableArg{"seven"}}), 0, "a variable holding a number");
+    ExpectInteger(Call("ATDELIM", {Value::Text("a,b"), VariableArg{"none"}}), 0, "a variable holding the empty text");
+    ExpectInteger(Call("ATDELIM", {Value::Text("a,b"), VariableArg{"seven"}}), 0, "a variable holding a number");
 
-    EXPECT_EQ(Run("ATDELIM", {Value::Text("a,b"), As(Form::Field, ",", 1)}).error, 302) << "a field as the set";
-    EXPECT_EQ(Run("ATDELIM", {As(Form::Variable, "a,b"), As(Form::Field, ",", 1)}).error, 302)
+    EXPECT_EQ(Call("ATDELIM", {Value::Text("a,b"), Text(",", Form::Field)}).error, 302) << "a field as the set";
+    EXPECT_EQ(Call("ATDELIM", {Text("a,b", Form::Variable), Text(",", Form::Field)}).error, 302)
         << "a field as the set, the text a variable";
     rt.faults().load = -5;
-    EXPECT_EQ(Run("ATDELIM", {Value::Text("a,b"), VariableArg{"dash"}}).error, 5) << "a set that cannot be loaded";
+    EXPECT_EQ(Call("ATDELIM", {Value::Text("a,b"), VariableArg{"dash"}}).error, 5) << "a set that cannot be loaded";
 
     // Nothing to search: the set is never looked at.
-    ExpectInteger(Run("ATDELIM", {Value::Text("   "), As(Form::Field, ",", 1)}), -1, "blanks only");
-    ExpectInteger(Run("ATDELIM", {Value::Text("a,b"), As(Form::Field, ",", 1), Value::Integer(0), Value::Integer(9)}),
+    ExpectInteger(Call("ATDELIM", {Value::Text("   "), Text(",", Form::Field)}), -1, "blanks only");
+    ExpectInteger(Call("ATDELIM", {Value::Text("a,b"), Text(",", Form::Field), Value::Integer(0), Value::Integer(9)}),
                   -1, "a start past the end");
-    ExpectInteger(Run("ATDELIM", {Value::Integer(3), As(Form::Field, ",", 1)}), 0, "a number as the text");
+    ExpectInteger(Call("ATDELIM", {Value::Integer(3), Text(",", Form::Field)}), 0, "a number as the text");
 }
 
 struct CharCase {
@@ -138,7 +142,7 @@ TEST_F(Tokens, IthcharCases) {
     };
     for (const CharCase& c : cases) {
         for (Form form : AllForms) {
-            CallResult r = Run("ITHCHAR", {As(form, c.text), Value::Integer(c.position)});
+            CallResult r = Call("ITHCHAR", {Text(c.text, form), Value::Integer(c.position)});
             const std::string what = Quoted(c.text) + " at " + std::to_string(c.position) + " as a " + FormName(form);
             EXPECT_EQ(r.error, 0) << what;
             EXPECT_EQ(r.value.type, 'H') << what << ": a terminated string";
@@ -149,26 +153,26 @@ TEST_F(Tokens, IthcharCases) {
 
 TEST_F(Tokens, IthcharGivesANulAsAOneByteCharacterValue) {
     for (Form form : AllForms) {
-        CallResult r = Run("ITHCHAR", {As(form, "a\0c"s), Value::Integer(2)});
+        CallResult r = Call("ITHCHAR", {Text("a\0c"s, form), Value::Integer(2)});
         EXPECT_EQ(r.error, 0) << FormName(form);
         EXPECT_EQ(r.value.type, 'C') << FormName(form);
         EXPECT_EQ(r.value.text, "\0"s) << FormName(form);
     }
     rt.faults().tableFull = true;
-    CallResult r = Run("ITHCHAR", {Value::Text("a\0c"s), Value::Integer(2)});
+    CallResult r = Call("ITHCHAR", {Value::Text("a\0c"s), Value::Integer(2)});
     EXPECT_EQ(r.error, 182);
     EXPECT_FALSE(r.value.hasValue());
     // A plain character without a block to carry it comes back as nothing, and no error.
     rt.faults().tableFull = true;
-    r = Run("ITHCHAR", {Value::Text("abc"), Value::Integer(2)});
+    r = Call("ITHCHAR", {Value::Text("abc"), Value::Integer(2)});
     EXPECT_EQ(r.error, 0);
     EXPECT_FALSE(r.value.hasValue());
 }
 
 TEST_F(Tokens, IthcharReadsOnlyTheByteItNeedsFromAField) {
-    Argument field = As(Form::Field, "0123456789");
+    Argument field = Text("0123456789", Form::Field);
     rt.clearTrace();
-    CallResult r = Run("ITHCHAR", {field, Value::Integer(5)});
+    CallResult r = Call("ITHCHAR", {field, Value::Integer(5)});
     EXPECT_EQ(r.value.text, "4");
     std::vector<std::string> calls;
     for (const auto& e : rt.trace()) calls.push_back(e.describe());
@@ -179,7 +183,7 @@ TEST_F(Tokens, IthcharReadsOnlyTheByteItNeedsFromAField) {
     EXPECT_EQ(rt.trace()[4].params[2], 1u);
 
     rt.faults().shortRead = true;
-    r = Run("ITHCHAR", {field, Value::Integer(5)});
+    r = Call("ITHCHAR", {field, Value::Integer(5)});
     EXPECT_EQ(r.error, 0) << "a failed one-byte read is no character";
     EXPECT_EQ(r.value.text, "");
 }
@@ -187,7 +191,7 @@ TEST_F(Tokens, IthcharReadsOnlyTheByteItNeedsFromAField) {
 TEST_F(Tokens, IthcharErrors) {
     rt.variables().assign("number", Value::Integer(5));
     rt.variables().assign("text", Value::Text("abc"));
-    Argument field = As(Form::Field, "abc");
+    Argument field = Text("abc", Form::Field);
     struct Case {
         const char* name;
         std::function<void(tavhost::Faults&)> fault;
@@ -204,12 +208,12 @@ TEST_F(Tokens, IthcharErrors) {
     };
     for (const auto& c : cases) {
         if (c.fault) c.fault(rt.faults());
-        CallResult r = Run("ITHCHAR", {c.text, Value::Integer(c.position)});
+        CallResult r = Call("ITHCHAR", {c.text, Value::Integer(c.position)});
         EXPECT_EQ(r.error, c.error) << c.name;
         EXPECT_FALSE(r.value.hasValue()) << c.name;
     }
     // The position is looked at before the text.
-    CallResult r = Run("ITHCHAR", {Value::Integer(123), Value::Integer(0)});
+    CallResult r = Call("ITHCHAR", {Value::Integer(123), Value::Integer(0)});
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.value.text, "");
 }
@@ -226,20 +230,20 @@ TEST_F(Tokens, AtwordCases) {
         {", abc", {}, 1},    {"00ab", {}, 1},     {"00ab", 8, 3},      {"   ", {}, 0},     {"", {}, 0},
         {"abc ,", 3, 3},     {"abc ;;", 3, 5},    {"\0\r\n\t\v\f\x1a" "x"s, {}, 8},
         {"  \xe9", 4, -23},  {"  \xe9", 5, -23},  {" 0 0 ", 8, 0},     {" 0 0,", 10, 0},   {" 0 0,", 14, 0},
-        {";a", 6, 97},       {"ab", 1, 2},
+        {";a", 6, 97},       {"ab", 1, 2},        {"  abc", 2, 3},     {"ab,", 2, 1},
     };
     for (const WordCase& c : cases) {
         for (Form form : AllForms) {
-            std::vector<Argument> args = {As(form, c.text)};
+            std::vector<Argument> args = {Text(c.text, form)};
             if (c.flags) args.push_back(Value::Integer(*c.flags));
-            ExpectInteger(Run("ATWORD", args), c.expected,
+            ExpectInteger(Call("ATWORD", args), c.expected,
                           Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") + " as a " +
                               FormName(form));
         }
     }
-    ExpectInteger(Run("ATWORD", {Value::Text("  abc"), Value::Text("1")}), 3, "flags given as a text");
-    ExpectInteger(Run("ATWORD", {Value::Number(3.5, 1)}), 0, "a number");
+    ExpectInteger(Call("ATWORD", {Value::Text("  abc"), Value::Text("1")}), 3, "flags given as a text");
+    ExpectInteger(Call("ATWORD", {Value::Number(3.5, 1)}), 0, "a number");
 }
 
 }  // namespace
-}  // namespace texttest
+}  // namespace tavtest

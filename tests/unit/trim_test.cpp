@@ -7,10 +7,10 @@
 
 using namespace std::string_literals;
 
-namespace texttest {
+namespace tavtest {
 namespace {
 
-class Trim : public TextCommands {};
+class Trim : public TextHost {};
 
 struct TrimCase {
     std::string text;
@@ -58,11 +58,11 @@ TEST_F(Trim, CtrimCases) {
     };
     for (const TrimCase& c : cases) {
         for (Form form : AllForms) {
-            std::vector<Argument> args = {As(form, c.text)};
+            std::vector<Argument> args = {Text(c.text, form)};
             if (c.flags) args.push_back(Value::Integer(*c.flags));
             const std::string what = Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") +
                                      " as a " + FormName(form);
-            ExpectText(Run("CTRIM", args), c.expected, what);
+            ExpectText(Call("CTRIM", args), c.expected, what);
         }
     }
 }
@@ -71,8 +71,8 @@ TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
     rt.variables().assign("number", Value::Integer(12));
     for (const Argument& arg : {Argument{Value::Integer(12)}, Argument{Value::Number(1.5, 1)},
                                 Argument{Value::Logical(true)}, Argument{VariableArg{"number"}}})
-        ExpectText(Run("CTRIM", {arg, Value::Integer(1)}), "", "not text");
-    ExpectText(Run("CTRIM", {Value::Text("  abc  ", 'V')}), "abc", "a V value");
+        ExpectText(Call("CTRIM", {arg, Value::Integer(1)}), "", "not text");
+    ExpectText(Call("CTRIM", {Value::Text("  abc  ", 'V')}), "abc", "a V value");
 }
 
 TEST_F(Trim, To1lineCases) {
@@ -88,8 +88,8 @@ TEST_F(Trim, To1lineCases) {
     };
     for (const TrimCase& c : cases)
         for (Form form : AllForms)
-            ExpectText(Run("TO1LINE", {As(form, c.text)}), c.expected, Quoted(c.text) + " as a " + FormName(form));
-    ExpectText(Run("TO1LINE", {Value::Integer(5)}), "", "a number");
+            ExpectText(Call("TO1LINE", {Text(c.text, form)}), c.expected, Quoted(c.text) + " as a " + FormName(form));
+    ExpectText(Call("TO1LINE", {Value::Integer(5)}), "", "a number");
 }
 
 TEST_F(Trim, ALongTextIsJoinedWhole) {
@@ -98,11 +98,11 @@ TEST_F(Trim, ALongTextIsJoinedWhole) {
         text += "line " + std::to_string(i) + "\r\n";
         joined += "line " + std::to_string(i) + "; ";
     }
-    for (Form form : AllForms) ExpectText(Run("TO1LINE", {As(form, text)}), joined, FormName(form));
+    for (Form form : AllForms) ExpectText(Call("TO1LINE", {Text(text, form)}), joined, FormName(form));
     std::string upper = text.substr(0, text.size() - 2);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ExpectText(Run("CTRIM", {As(Form::Field, "\t" + text), Value::Integer(1)}), upper, "CTRIM of a long field");
+    ExpectText(Call("CTRIM", {Text("\t" + text, Form::Field), Value::Integer(1)}), upper, "CTRIM of a long field");
 }
 
 }  // namespace
-}  // namespace texttest
+}  // namespace tavtest

@@ -9,6 +9,7 @@
 #include "bridge/commands.h"
 #include "bridge/services.h"
 #include "bridge_host.h"
+#include "checked_call.h"
 #include "host/runtime.h"
 #include "platform/win32.h"
 
@@ -50,12 +51,10 @@ struct World {
 
     Outcome run(const char* command, const std::vector<Argument>& args) {
         rt.clearTrace();
-        CallResult r = rt.call(command, args);
+        CallResult r = tavtest::CallChecked(rt, command, args);
         Outcome out;
         out.result = r.failed() ? FormatError(r.error) : FormatValue(r.value);
         for (const TraceEntry& e : rt.trace()) out.trace.push_back(e.describe());
-        const HandleReport& report = rt.lastHandleReport();
-        for (const std::string& line : report.lines()) ADD_FAILURE() << line;
         return out;
     }
 };

@@ -61,6 +61,7 @@ inline const std::vector<AtcwCase>& AtcwCases() {
         {"option 2: underscore binds", "ab", "_ab", 1, WordNonIdentifier, 0},
         {"option 2: a high byte bounds", "ab", "\xE9" "ab", 1, WordNonIdentifier, 2},
         {"option 2 leaves blanks as bounds", "ab", "x ab\t", 1, WordNonIdentifier, 3},
+        {"option 2: capitals bind", "ab", "Aab abZ ab", 1, WordNonIdentifier, 9},
         // option 4
         {"option 4: first aligned equal byte", "abc", "xxbx", -1, WordAligned, 3},
         {"option 4 compares exactly", "ABC", "xxbx", -1, WordAligned, 0},

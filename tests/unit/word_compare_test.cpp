@@ -2,7 +2,7 @@
 
 #include "bridge/abi.h"
 #include "text/word_compare.h"
-#include "text_arg_forms.h"
+#include "text_host.h"
 #include "word_compare_cases.h"
 
 using namespace tav;

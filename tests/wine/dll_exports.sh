@@ -1,6 +1,7 @@
 # tavrin.dll is what a host loads: a 32-bit PE whose one export is the fast-call entry, and which
 # needs nothing beyond the system's own DLLs (a runtime DLL of the compiler would fail to load on
 # a machine without it).
+# Windows versions: default only (runs no Windows program)
 set -u
 dll=$TAV_MINGW_BUILD/tavrin.dll
 objdump=$(command -v i686-w64-mingw32-objdump || command -v objdump)

@@ -4,6 +4,7 @@
 # gives it the focus, before the document starts. Wine asks the abort procedure once, as
 # the document starts; the press is then in the queue, the procedure's pump delivers it,
 # and the document is not started.
+# Windows versions: default only (prints)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 

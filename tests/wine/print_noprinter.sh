@@ -3,6 +3,7 @@
 # stores 0; the file step still works. Wine learns its printers from CUPS as a program
 # starts: pointed at a scheduler that is not there, it finds none (and drops them from the
 # prefix until the next program that sees CUPS again).
+# Windows versions: default only (prints)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 

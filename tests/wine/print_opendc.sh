@@ -1,5 +1,6 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # OPENDC and CLOSEDC on Wine's default printer, with and without a variable for the context.
+# Windows versions: default only (opens the printer)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 

@@ -2,6 +2,7 @@
 # TAVRIN printing real windows on the PDF printer: one page per copy, the picture centred at
 # the scale the printer's resolution and the enlargement ask for, with the window's pixels.
 # The printer's page is A4 at 300 dpi: 2479 x 3508 printer pixels, the base scale 2.
+# Windows versions: default only (prints)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 

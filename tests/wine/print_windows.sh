@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # TAVRIN's window choices and argument rules under Wine, with real windows; the window
 # titled "Command" is stepped past, and selected again whatever the result.
+# Windows versions: default only (asks for the default printer)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 

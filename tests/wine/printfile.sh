@@ -1,5 +1,6 @@
 # PRINTFILE through the real spooler: the raw queue "RawFile" hands each job's bytes to
 # TAV_RAW_FILE, so what arrived can be compared byte for byte.
+# Windows versions: default only (prints)
 set -u
 py=${TAV_PYTHON:-python3}
 ok=0
@@ -54,7 +55,9 @@ cat >jobs.test <<'IPP'
 }
 IPP
 if command -v ipptool >/dev/null; then
-  last=$(ipptool -c ipp://localhost/printers/RawFile jobs.test | grep '^[0-9]' | sort -n | tail -n 1)
+  # The environment's own scheduler, through the socket CUPS_SERVER names.
+  uri=ipp://$(printf '%s' "$CUPS_SERVER" | sed 's|/|%2F|g')/printers/RawFile
+  last=$(ipptool -c "$uri" jobs.test | grep '^[0-9]' | sort -n | tail -n 1)
   [ "${last#*,}" = "Binary File,application/octet-stream" ] || { echo "the last job was: $last"; ok=1; }
 fi
 expect_job "text abc" abc.in 1 abc.out
@@ -75,4 +78,14 @@ result=$(run '? PRINTFILE("NoSuchPrinter", "abc.in")' '? PRINTFILE("NoSuchPrinte
              '? PRINTFILE("RawFile", "missing.in")' '? PRINTFILE("RawFile", ".")')
 expected=$(printf '%s\n' -4 -5 -5 -5)
 [ "$result" = "$expected" ] || { echo "refusals: got"; echo "$result"; ok=1; }
+
+# A relative name means the current folder only: OpenFile alone would find a file of that
+# name in the Windows folder (or beside tavhost.exe) and print it.
+win=$WINEPREFIX/drive_c/windows
+trap 'rm -f "$win/tavprint.txt"' EXIT
+printf 'windows' >"$win/tavprint.txt"
+result=$(run '? PRINTFILE("RawFile", "tavprint.txt")' '? PRINTFILE("RawFile", "tavrin.dll")')
+[ "$result" = "$(printf '%s\n' -5 -5)" ] || { echo "names found outside the current folder: got"; echo "$result"; ok=1; }
+printf 'here' >tavprint.txt
+expect_job "a relative name in the current folder" tavprint.txt 0 tavprint.txt
 exit $ok

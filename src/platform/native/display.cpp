@@ -24,6 +24,7 @@ struct DialogState {
     NativeDialogState seen;
     bool hasString = false;
     std::string string604;
+    bool hasTemplate = true;
     std::deque<MSG> queue;
 };
 
@@ -48,6 +49,8 @@ void NativeSetString604(const char* format) {
     state().hasString = format != nullptr;
     state().string604 = format != nullptr ? format : "";
 }
+
+void NativeSetPrintingTemplate(bool present) { state().hasTemplate = present; }
 
 void NativeCancelProgressDialog() {
     DialogState& s = state();
@@ -78,7 +81,8 @@ HWND SetFocus(HWND window) {
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPARAM param) {
     DialogState& s = state();
-    if (!NativePrinterInstalled() || s.live || templateName == nullptr || std::strcmp(templateName, "PRINTING") != 0)
+    if (!NativePrinterInstalled() || !s.hasTemplate || s.live || templateName == nullptr ||
+        std::strcmp(templateName, "PRINTING") != 0)
         return nullptr;
     s.seen = NativeDialogState{};
     s.seen.created = 1;

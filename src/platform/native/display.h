@@ -70,5 +70,9 @@ struct NativeDialogState {
 const NativeDialogState& NativeProgressDialog();
 // The string resource 604 the stand-in host carries; null: none.
 void NativeSetString604(const char* format);
-// What the stand-in dialog does when the printer's cancelInStartDoc fires.
+// Whether the stand-in host carries the dialog template "PRINTING" (it does until a test
+// says otherwise); without it no progress dialog can be made.
+void NativeSetPrintingTemplate(bool present);
+// The user presses the stand-in dialog's button (the printer's cancel faults): the press
+// waits in the thread's queue until a message pump takes it.
 void NativeCancelProgressDialog();

@@ -31,6 +31,8 @@ std::map<int, OpenEntry>& openFiles() {
 
 int readFault = 0;
 int writeFault = 0;
+int seekFault = 0;
+std::string searchFolder;
 
 bool faultDue(int& counter) {
     if (counter == 0) return false;
@@ -47,12 +49,28 @@ WORD errorFrom(int err) {
     }
 }
 
-// The full name, as Windows keeps it in the OFSTRUCT.
+bool startsWith(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }
+
+// The full name, as Windows keeps it in the OFSTRUCT: a leading "./" names the current
+// folder and adds nothing.
 std::string fullName(const char* fileName) {
     if (fileName[0] == '/') return fileName;
+    while (startsWith(fileName, "./")) fileName += 2;
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) == nullptr) return fileName;
     return std::string(here) + "/" + fileName;
+}
+
+// Where OpenFile finds a file: a relative name that does not start with "./" or "../" and
+// is not in the current folder is looked for in the search folder too, as Windows looks in
+// its own folders.
+std::string located(const char* fileName) {
+    if (searchFolder.empty() || fileName[0] == '/' || startsWith(fileName, "./") || startsWith(fileName, "../"))
+        return fileName;
+    struct stat st;
+    if (stat(fileName, &st) == 0) return fileName;
+    std::string there = searchFolder + "/" + fileName;
+    return stat(there.c_str(), &st) == 0 ? there : fileName;
 }
 
 }  // namespace
@@ -67,13 +85,14 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         return HFILE_ERROR;
     };
     if (fileName == nullptr || *fileName == 0) return fail(ErrorFileNotFound);
+    const std::string path = located(fileName);
     // The full name must fit the OFSTRUCT, or the file cannot be opened this way.
-    const std::string full = fullName(fileName);
+    const std::string full = fullName(path.c_str());
     if (full.size() >= OFS_MAXPATHNAME) return fail(ErrorPathNotFound);
     if (info != nullptr) std::memcpy(info->szPathName, full.c_str(), full.size() + 1);
 
     int flags = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
-    int fd = open(fileName, flags | O_CLOEXEC);
+    int fd = open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return fail(errorFrom(errno));
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -104,7 +123,7 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes) {
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (openFiles().count(file) == 0) return HFILE_ERROR;
+    if (openFiles().count(file) == 0 || faultDue(seekFault)) return HFILE_ERROR;
     int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
     off_t at = lseek(file, offset, whence);
     return at < 0 || at > LONG_MAX ? HFILE_ERROR : static_cast<LONG>(at);
@@ -126,6 +145,8 @@ int _chmod(const char* fileName, int mode) {
     return chmod(fileName, bits) == 0 ? 0 : -1;
 }
 
+void NativeSetSearchFolder(const char* folder) { searchFolder = folder != nullptr ? folder : ""; }
 void NativeFailReadAfter(int nth) { readFault = nth; }
 void NativeFailWriteAfter(int nth) { writeFault = nth; }
+void NativeFailSeekAfter(int nth) { seekFault = nth; }
 int NativeOpenFileCount() { return static_cast<int>(openFiles().size()); }

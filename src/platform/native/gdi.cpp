@@ -24,6 +24,7 @@ struct PrinterState {
     std::string log;
     int openContexts = 0;
     int page = 0;
+    bool dropped = false;  // the abort procedure cancelled the document
     ABORTPROC abortProc = nullptr;
 };
 
@@ -78,6 +79,7 @@ void NativeInstallPrinter(const NativePrinter* printer) {
     }
     s.log.clear();
     s.page = 0;
+    s.dropped = false;
     s.abortProc = nullptr;
 }
 
@@ -137,7 +139,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
     PrinterState& s = state();
     note("StretchDIBits %d,%d %dx%d <- %d,%d %dx%d of %dx%d", x, y, width, height, sx, sy, swidth, sheight,
          static_cast<int>(info->bmiHeader.biWidth), static_cast<int>(info->bmiHeader.biHeight));
-    if (usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+    if (usage != DIB_RGB_COLORS || rop != SRCCOPY || s.dropped) return 0;
     return s.printer.failStretch != 0 && s.page == s.printer.failStretch ? 0 : sheight;
 }
 
@@ -154,13 +156,15 @@ int SetAbortProc(HDC dc, ABORTPROC proc) {
     return 1;
 }
 
-// As Wine does: the abort procedure is asked once, as the document starts.
+// The abort procedure is asked as the document starts (the only time Wine asks it) and,
+// as on Windows, after each page's band.
 int StartDocA(HDC dc, const DOCINFOA* doc) {
     if (!isPrinter(dc) || doc == nullptr) return SP_ERROR;
     PrinterState& s = state();
     note("StartDocA \"%s\" size %d output %s type %s", doc->lpszDocName ? doc->lpszDocName : "(null)", doc->cbSize,
          doc->lpszOutput ? doc->lpszOutput : "(null)", doc->lpszDatatype ? doc->lpszDatatype : "(null)");
     s.page = 0;
+    s.dropped = false;
     if (s.printer.cancelInStartDoc) NativeCancelProgressDialog();
     if (s.abortProc != nullptr && !s.abortProc(dc, 0)) return 0;
     return s.printer.failStartDoc ? SP_ERROR : 1;
@@ -171,6 +175,7 @@ int StartPage(HDC dc) {
     PrinterState& s = state();
     ++s.page;
     note("StartPage");
+    if (s.dropped) return SP_ERROR;
     return s.printer.failStartPage != 0 && s.page == s.printer.failStartPage ? 0 : 1;
 }
 
@@ -178,6 +183,13 @@ int EndPage(HDC dc) {
     if (!isPrinter(dc)) return SP_ERROR;
     PrinterState& s = state();
     note("EndPage");
+    if (s.dropped) return SP_ERROR;
+    // The page's band has gone to the spooler; the user may have pressed Cancel meanwhile.
+    if (s.printer.cancelOnPage != 0 && s.page == s.printer.cancelOnPage) NativeCancelProgressDialog();
+    if (s.abortProc != nullptr && !s.abortProc(dc, 0)) {
+        s.dropped = true;
+        return SP_APPABORT;
+    }
     return s.printer.failEndPage != 0 && s.page == s.printer.failEndPage ? SP_ERROR : 1;
 }
 
@@ -185,6 +197,7 @@ int EndDoc(HDC dc) {
     if (!isPrinter(dc)) return SP_ERROR;
     PrinterState& s = state();
     note("EndDoc");
+    if (s.dropped) return SP_ERROR;
     // Some platforms ask the abort procedure here too; a cancel then drops the job.
     if (s.printer.cancelInEndDoc) {
         NativeCancelProgressDialog();

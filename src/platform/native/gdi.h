@@ -28,6 +28,7 @@ constexpr DWORD BI_RLE4 = 2;
 constexpr int DEFAULT_PALETTE = 15;
 constexpr int COLORONCOLOR = 3;
 constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
 
 struct BITMAPINFOHEADER {
     DWORD biSize;
@@ -172,8 +173,10 @@ BOOL PrintDlgA(PRINTDLGA* dialog);
 //
 // While installed, PrintDlgA hands out a context on this printer (and a DEVNAMES block
 // with its names), the page calls answer as set here, and a progress dialog can be
-// created (see display.h). Every call on the printer is written to the log, so that a
-// test can see the job as the printer saw it.
+// created (see display.h). The abort procedure is asked as the document starts and after
+// each page's band, as Windows asks it while a document spools; when it answers FALSE the
+// job is dropped and the calls on it fail until the next document starts. Every call on
+// the printer is written to the log, so that a test can see the job as the printer saw it.
 struct NativePrinter {
     const char* device = "Fake Printer";
     const char* port = "FAKE:";
@@ -187,6 +190,7 @@ struct NativePrinter {
     int failStartPage = 0;          // the page (from 1) whose call fails; 0: none
     int failStretch = 0;
     int failEndPage = 0;
+    int cancelOnPage = 0;  // the button is pressed while this page (from 1) spools; 0: never
     bool failEndDoc = false;
     bool cancelInEndDoc = false;  // the button is pressed while the document ends
 };

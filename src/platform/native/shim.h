@@ -4,7 +4,6 @@
 
 #include "platform/native/types.h"
 #include "platform/native/memory.h"
-#include "platform/native/files.h"
 #include "platform/native/file_io.h"
 #include "platform/native/spool.h"
 #include "platform/native/user.h"

@@ -1,4 +1,0 @@
-// Native stand-ins: files (filled in as the library needs them).
-#pragma once
-
-#include "platform/native/types.h"

@@ -1,0 +1,95 @@
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
+# The release package of this build: scripts/package makes tavrin-VERSION-win32.zip with exactly
+# the files users get, each as SHA256SUMS says, the binaries without debug sections or symbols
+# and the same bytes when made again. Unpacked into a new Wine prefix of its own, its tavhost.exe
+# runs the examples with its own tavrin.dll and nothing of the build.
+# Windows versions: default only (makes a prefix of its own)
+set -u
+. "$TAV_ROOT/tests/wine/lib/print.bash"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$TAV_MINGW_BUILD/CMakeCache.txt")
+[ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in $TAV_MINGW_BUILD/CMakeCache.txt"
+name=tavrin-$version-win32
+
+bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --out one >package.log 2>&1 \
+  || { cat package.log; fail "scripts/package failed"; }
+bash "$TAV_ROOT/scripts/package" --build "$TAV_MINGW_BUILD" --out two >>package.log 2>&1 \
+  || { cat package.log; fail "scripts/package failed the second time"; }
+zip=one/$name.zip
+[ -f "$zip" ] || fail "no $zip (made: $(ls one))"
+cmp -s "$zip" "two/$name.zip" || fail "the package made twice differs"
+
+unpack() {  # unpack ZIP DIR
+  "$TAV_PYTHON" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$1" "$2"
+}
+"$TAV_PYTHON" -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' \
+  "$zip" >listing.txt || fail "cannot read $zip"
+sed "s/^/$name\//" >listing.expected <<'LIST'
+CHANGES.md
+LICENSE.txt
+README.txt
+SHA256SUMS
+docs/commands.md
+docs/examples/hello.tav
+docs/examples/print_window.tav
+docs/host.md
+tavhost.exe
+tavrin.dll
+LIST
+diff -u listing.expected listing.txt || fail "the package holds other files"
+
+unpack "$zip" unpacked || fail "cannot unpack $zip"
+top=unpacked/$name
+(cd "$top" && sha256sum --quiet -c SHA256SUMS) || fail "a file differs from its SHA256SUMS line"
+[ "$(wc -l <"$top/SHA256SUMS")" = "$(($(wc -l <listing.txt) - 1))" ] || fail "SHA256SUMS does not name every other file"
+for f in README.txt CHANGES.md LICENSE.txt docs/commands.md docs/host.md docs/examples/hello.tav; do
+  src=$f
+  case $f in README.txt) src=packaging/README.txt ;; LICENSE.txt) src=LICENSE ;; esac
+  if [ "$f" = README.txt ]; then
+    tr -d '\r' <"$top/$f" | cmp -s - <(sed "s/@VERSION@/$version/g" "$TAV_ROOT/$src") || fail "README.txt is not the read-me for $version"
+    [ "$(grep -c $'\r$' "$top/$f")" = "$(wc -l <"$top/$f")" ] || fail "README.txt has lines without Windows line ends"
+  else
+    cmp -s "$top/$f" "$TAV_ROOT/$src" || fail "$f is not the tree's $src"
+  fi
+done
+
+objdump=$(command -v i686-w64-mingw32-objdump || command -v objdump)
+for f in tavrin.dll tavhost.exe; do
+  "$objdump" -h "$top/$f" | grep -q '\.debug' && fail "$f has debug sections"
+  "$objdump" -t "$top/$f" | grep -q '^\[' && fail "$f has a symbol table"
+  "$objdump" -p "$top/$f" | grep -q '^Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970' || fail "$f has a link time in its header"
+done
+"$objdump" -p "$top/tavrin.dll" | grep -q '@DispatchAPI@4' || fail "the packaged tavrin.dll lost its export"
+
+# A new prefix, with nothing in it but what the package brings.
+export WINEPREFIX=$PWD/prefix WINEARCH=win32 WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+stop_prefix() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; }
+trap stop_prefix EXIT
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >wineboot.log 2>&1 </dev/null || { cat wineboot.log; fail "wineboot failed"; }
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>wineboot.log 2>&1 </dev/null
+dest=$WINEPREFIX/drive_c/$name
+unpack "$zip" "$WINEPREFIX/drive_c" || fail "cannot unpack into the prefix"
+cd "$dest" || fail "no $dest"
+
+# hello.tav; the library tavhost.exe loaded is the package's (Wine names each DLL it loads).
+WINEDEBUG=+loaddll wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
+  >hello.raw 2>hello.err </dev/null || { cat hello.raw hello.err; fail "hello.tav failed"; }
+[ "$(tr -d '\r' <hello.raw)" = 6789 ] || fail "hello.tav printed: $(cat hello.raw)"
+grep -qi "Loaded L\"C:\\\\\\\\$name\\\\\\\\tavrin.dll\"" hello.err \
+  || { grep -i tavrin hello.err; fail "tavhost.exe did not load the package's tavrin.dll"; }
+
+# print_window.tav: the headline, printed on the default printer and written to report.bmp.
+no_pdf_yet
+wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\print_window.tav' >window.raw 2>window.err </dev/null \
+  || { cat window.raw window.err; fail "print_window.tav failed"; }
+tr -d '\r' <window.raw >window.out
+expect_output window <<'OUT'
+"Printing the window once on the default printer (0: printed)"
+0
+"Writing it to report.bmp in the current folder (0: written)"
+0
+OUT
+take_pdf "$TAV_SCRATCH/window"
+[ "$(pages "$TAV_SCRATCH/window.pdf")" = 1 ] || fail "the example printed $(pages "$TAV_SCRATCH/window.pdf") pages"
+[ "$($PICTURE header report.bmp)" = "500 320 24 54 0" ] || fail "report.bmp: $($PICTURE header report.bmp)"
+echo "$name.zip: the files as listed, the examples run from a new prefix"
