@@ -357,14 +357,58 @@ TAV_INLINE uint8_t* JoinPiece(const uint8_t* t, int32_t n, uint8_t* out) {
 
 // A piece with line breaks goes out as runs: each run is stored as a whole vector from
 // where it starts, and the output moves on by the run's length only, so that the next store
-// writes over the rest. A piece needs 16 readable bytes past it and room for 48 bytes of
-// output (its 16 bytes twice over, when all are CRs, and one store beyond).
+// writes over the rest. The piece is t[0 .. 15], of which the first `valid` bytes count;
+// 16 bytes past it must be readable and 48 bytes writable at out (its 16 bytes twice over,
+// when all are CRs, and one store beyond). Answers the new end of the output.
+TAV_INLINE uint8_t* JoinRuns16(const uint8_t* t, uint32_t breaks, int32_t valid, uint8_t* out) {
+    int32_t p = 0;
+    while (breaks != 0) {
+        const int32_t k = LowestBit(breaks);
+        Store16(out, Load16(t + p));
+        out += k - p;
+        if (t[k] == '\r') {
+            out[0] = ';';
+            out[1] = ' ';
+            out += 2;
+        }
+        p = k + 1;
+        breaks &= breaks - 1;
+    }
+    Store16(out, Load16(t + p));
+    return out + (valid - p);
+}
+
+TAV_INLINE uint32_t LineBreaks16(__m128i x) {
+    return Mask16(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+}
+
+// The last bytes of a text, fewer than JoinTailBytes: joined in blocks of the stack, which
+// have the room past their ends that the runs need, and copied out at their exact length.
+constexpr int32_t JoinTailBytes = 192;
+
+void JoinTail(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
+    uint8_t in[JoinTailBytes + 32] = {};
+    uint8_t joined[2 * JoinTailBytes + 48];
+    CopySse2<Case::Keep>(in, t, n);
+    uint8_t* at = joined;
+    for (int32_t i = 0; i < n; i += 16) {
+        const int32_t valid = n - i < 16 ? n - i : 16;
+        const uint32_t breaks = LineBreaks16(Load16(in + i)) & BitsBelow(valid);
+        if (breaks == 0) {
+            Store16(at, Load16(in + i));
+            at += valid;
+        } else {
+            at = JoinRuns16(in + i, breaks, valid, at);
+        }
+    }
+    CopySse2<Case::Keep>(out, joined, static_cast<int32_t>(end - out));
+}
+
 void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = Load16(t + i);
-        uint32_t breaks = Mask16(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        const uint32_t breaks = LineBreaks16(x);
         if (breaks == 0) {
             if (end - out < 16) break;
             Store16(out, x);
@@ -372,23 +416,12 @@ void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
             continue;
         }
         if (i + 32 > n || end - out < 48) break;
-        int32_t p = 0;
-        while (breaks != 0) {
-            const int32_t k = LowestBit(breaks);
-            Store16(out, Load16(t + i + p));
-            out += k - p;
-            if (t[i + k] == '\r') {
-                out[0] = ';';
-                out[1] = ' ';
-                out += 2;
-            }
-            p = k + 1;
-            breaks &= breaks - 1;
-        }
-        Store16(out, Load16(t + i + p));
-        out += 16 - p;
+        out = JoinRuns16(t + i, breaks, 16, out);
     }
-    JoinPiece(t + i, n - i, out);
+    if (n - i < JoinTailBytes)
+        JoinTail(t + i, n - i, out, end);
+    else
+        JoinPiece(t + i, n - i, out);  // a long end that the line feeds shrink: rare
 }
 
 // The classes of 32 bytes that the token count works on, one bit a byte.
