@@ -33,8 +33,8 @@ bool SupportsAvx2() {
 VectorPath Detect() { return SupportsAvx2() ? VectorPath::Avx2 : VectorPath::Sse2; }
 
 const VectorPath Best = Detect();
-// The path the kernels take: the library's one piece of module state besides the host's
-// tables, chosen once when it loads (tests may narrow it with UseVectorPath).
+// The path the kernels take: the text commands' one piece of module state, chosen once
+// when the library loads (tests and fuzz targets narrow it with UseVectorPath).
 VectorPath Active = Best;
 
 bool UseAvx2() { return Active == VectorPath::Avx2; }
