@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t p = DelimiterSearchStart(t, n, static_cast<int8_t>(flags >> 8), backwards);
     Check(p >= -1 && p < n);
     if (p >= 0) {
-        const int32_t at = DelimiterPosition(t, n, p, backwards, ByteSet::OfBytes(s, m));
+        const int32_t at = DelimiterPosition(t, n, p, backwards, ByteClass::OfBytes(s, m));
         Check(at >= 0 && at <= n);
         if (at > 0) Check(std::memchr(s, t[at - 1], static_cast<size_t>(m)) != nullptr);
-        Check(DelimiterPosition(t, n, p, backwards, DefaultDelimiters(flags)) <= n);
+        Check(DelimiterPosition(t, n, p, backwards, DefaultDelimiterClass(flags)) <= n);
     }
 
     const int32_t word = WordPosition(t, n, flags);

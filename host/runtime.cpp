@@ -20,11 +20,15 @@ namespace {
 
 // The HostCall of request 1 with its records inside: 36 + 2 + 36 * n bytes, kept in
 // 8-byte words so that the record starts aligned as the host's own would.
+size_t CallWords(size_t records) {
+    return (offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(records)) + 7) / 8;
+}
+tav::HostCall& CallIn(std::vector<uint64_t>& words) { return *reinterpret_cast<tav::HostCall*>(words.data()); }
+
 class CallBuffer {
 public:
-    explicit CallBuffer(size_t records)
-        : words_((offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(records)) + 7) / 8, 0) {}
-    tav::HostCall& call() { return *reinterpret_cast<tav::HostCall*>(words_.data()); }
+    explicit CallBuffer(size_t records) : words_(CallWords(records), 0) {}
+    tav::HostCall& call() { return CallIn(words_); }
 
 private:
     std::vector<uint64_t> words_;
@@ -227,6 +231,68 @@ CallResult Runtime::call(const tav::CommandInfo& row, const std::vector<Argument
     result.error = state.error;
     if (state.error == 0) result.value = std::move(state.result);
     return result;
+}
+
+RepeatedCall::RepeatedCall(Runtime& runtime, std::string_view name, const std::vector<Argument>& args)
+    : runtime_(runtime) {
+    const tav::CommandInfo* row = runtime.command(name);
+    if (row == nullptr) throw UsageError("no command " + FoldName(name));
+    std::vector<Runtime::PendingArgument> pending;
+    for (const Argument& arg : args) pending.push_back(runtime.resolve(arg));
+
+    const size_t records = std::max<size_t>(args.size(), static_cast<size_t>(std::max<int16_t>(row->argCount, 0)));
+    pristine_.assign(CallWords(records), 0);
+    tav::HostCall& call = CallIn(pristine_);
+    call.request = tav::RequestCallHandler;
+    call.target = reinterpret_cast<void*>(row->handler);
+    call.argBlock.count = static_cast<int16_t>(args.size());
+    for (size_t k = 0; k < pending.size(); ++k) {
+        if (!runtime.fillRecord(call.argBlock.record(static_cast<int>(k)), pending[k], blocks_)) {
+            for (tav::MemHandle h : blocks_) runtime_.freeBlock(h);
+            throw UsageError("no block for argument " + std::to_string(k + 1));
+        }
+    }
+    words_ = pristine_;
+}
+
+RepeatedCall::~RepeatedCall() {
+    for (tav::MemHandle h : blocks_) runtime_.freeBlock(h);
+}
+
+const CallResult& RepeatedCall::run() {
+    // A command may write into its records; every run starts from the records as built.
+    words_ = pristine_;
+    // The result's storage stays with the state for the services to fill again.
+    std::string storage = std::move(state_.result.text);
+    state_.result = Value{};
+    state_.result.text = std::move(storage);
+    state_.error = 0;
+    state_.notes.clear();
+
+    Runtime* outer = Runtime::current_;
+    Runtime::CallState* outerState = runtime_.active_;
+    const bool tracing = runtime_.tracing_;
+    Runtime::current_ = &runtime_;
+    runtime_.active_ = &state_;
+    runtime_.tracing_ = false;
+    runtime_.dispatch_(&CallIn(words_));
+    runtime_.tracing_ = tracing;
+    runtime_.active_ = outerState;
+    Runtime::current_ = outer;
+
+    result_.error = state_.error;
+    std::swap(result_.value, state_.result);
+    if (result_.error != 0) result_.value.type = 0;
+    return result_;
+}
+
+bool RepeatedCall::tableClean() {
+    tav::HandleTable& t = runtime_.handleTable();
+    for (uint32_t i = 1; i < t.capacity; ++i) {
+        const uint32_t system = t.block(i);
+        if (system != 0 && std::find(blocks_.begin(), blocks_.end(), i) == blocks_.end()) return false;
+    }
+    return true;
 }
 
 std::vector<uint32_t> Runtime::fillTable() {

@@ -70,6 +70,8 @@ enum HostOwnError : int32_t {
 constexpr uint16_t ArgumentTag = 1;
 constexpr uint16_t LoadedTag = 2;
 
+class RepeatedCall;
+
 class Runtime {
 public:
     static constexpr uint16_t DefaultHandleCapacity = 256;
@@ -117,6 +119,8 @@ public:
     tav::SlotTable& slotTable();
 
 private:
+    friend class RepeatedCall;
+
     // What the services learn during one command call.
     struct CallState {
         Value result;
@@ -179,6 +183,33 @@ private:
     HandleReport lastReport_;
     std::vector<HandleReport> problems_;
     CallState* active_ = nullptr;
+    bool tracing_ = true;  // off while a repeated call runs
+};
+
+// One command call built once and made many times, as a host's loop makes one statement:
+// the argument records (their text in blocks of the library's, through request 2) are
+// built when it is made and freed when it goes. Each run is request 1 and the services
+// the command asks for, without the trace or the handle check, and the result's text
+// lands in storage kept from run to run. For measuring the commands as a host calls them.
+class RepeatedCall {
+public:
+    // Throws UsageError for an unknown command, alias or field, or when no block can be had.
+    RepeatedCall(Runtime& runtime, std::string_view name, const std::vector<Argument>& args);
+    ~RepeatedCall();
+    RepeatedCall(const RepeatedCall&) = delete;
+    RepeatedCall& operator=(const RepeatedCall&) = delete;
+
+    const CallResult& run();
+    // True when the handle table holds the argument blocks and nothing else.
+    bool tableClean();
+
+private:
+    Runtime& runtime_;
+    std::vector<uint64_t> pristine_;  // the HostCall as built; each run starts from a copy
+    std::vector<uint64_t> words_;
+    std::vector<tav::MemHandle> blocks_;
+    Runtime::CallState state_;
+    CallResult result_;
 };
 
 }  // namespace tavhost

@@ -26,6 +26,9 @@ std::optional<uint32_t> Runtime::returnValue(uint32_t valueAddress) {
     if (active_ == nullptr || valueAddress == 0) return std::nullopt;
     tav::HostValue v = readValue(valueAddress);
     Value result;
+    // A repeated call leaves its last result's storage here for the next one.
+    result.text.swap(active_->result.text);
+    result.text.clear();
     switch (v.type) {
     case 'C':
     case 'V':

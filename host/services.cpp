@@ -28,7 +28,7 @@ void Runtime::serve(tav::ServiceCall& call) {
     entry.params[1] = call.param1;
     entry.params[2] = call.param2;
     entry.params[3] = call.param3;
-    entry.arguments = describeArguments(call);
+    if (tracing_) entry.arguments = describeArguments(call);
 
     const uint32_t p0 = call.param0, p1 = call.param1, p2 = call.param2;
     std::optional<uint32_t> answer;
@@ -64,7 +64,7 @@ void Runtime::serve(tav::ServiceCall& call) {
         entry.answered = true;
         entry.answer = *answer;
     }
-    trace_.push_back(std::move(entry));
+    if (tracing_) trace_.push_back(std::move(entry));
 }
 
 void Runtime::raiseError(int32_t number) {

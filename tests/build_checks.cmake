@@ -43,3 +43,8 @@ add_test(NAME build.tavhost_version COMMAND $<TARGET_FILE:tavhost> --version)
 string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
 set_tests_properties(build.tavhost_version PROPERTIES
                      PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")
+
+# Floating point stays on the x87 unit (tests/float_code.sh says why).
+add_test(NAME build.x87_float_code
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -27,7 +27,8 @@ bool FindFreeSlot(Table* t, uint16_t capacity, Occupied occupied) {
 
 }  // namespace
 
-MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
+MemHandle AllocLockedHandle(uint32_t bytes, uint8_t*& data, uint16_t tag) {
+    data = nullptr;
     HandleTable* t = Host.handles;
     if (t == nullptr) return 0;
     if (!FindFreeSlot(t, t->capacity, [t](uint32_t i) { return t->block(i) != 0; })) return 0;
@@ -38,7 +39,14 @@ MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
     t->block(h) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mem));
     auto* p = static_cast<uint8_t*>(GlobalLock(mem));
     std::memcpy(p, &tag, sizeof tag);
-    GlobalUnlock(mem);
+    data = p + BlockHeaderSize;
+    return h;
+}
+
+MemHandle AllocHandle(uint32_t bytes, uint16_t tag) {
+    uint8_t* data;
+    const MemHandle h = AllocLockedHandle(bytes, data, tag);
+    if (h != 0) UnlockHandle(h);
     return h;
 }
 
@@ -51,8 +59,11 @@ void FreeHandle(MemHandle h) {
     if (h < t->hint) t->hint = static_cast<uint16_t>(h);
 }
 
-void LockHandle(MemHandle h) {
-    if (HGLOBAL mem = SystemBlock(h)) GlobalLock(mem);
+uint8_t* LockHandle(MemHandle h) {
+    HGLOBAL mem = SystemBlock(h);
+    if (mem == nullptr) return nullptr;
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    return p == nullptr ? nullptr : p + BlockHeaderSize;
 }
 
 void UnlockHandle(MemHandle h) {

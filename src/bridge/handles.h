@@ -15,8 +15,12 @@ struct HostLink {
 extern HostLink Host;
 
 MemHandle AllocHandle(uint32_t bytes, uint16_t tag = LibraryTag);
+// The same, left locked once: `data` is its first data byte (null when no block was had).
+MemHandle AllocLockedHandle(uint32_t bytes, uint8_t*& data, uint16_t tag = LibraryTag);
 void FreeHandle(MemHandle h);
-void LockHandle(MemHandle h);
+// Locks the block and answers its first data byte (null for no block); the address stays
+// good until the matching unlock. One system call, where a lock and HandlePointer are three.
+uint8_t* LockHandle(MemHandle h);
 void UnlockHandle(MemHandle h);
 uint8_t* HandlePointer(MemHandle h);
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes);
@@ -39,8 +43,13 @@ public:
     void lock(MemHandle h) {
         unlock();
         handle_ = h;
-        LockHandle(h);
-        data_ = HandlePointer(h);
+        data_ = LockHandle(h);
+    }
+    // Takes over a lock already held, such as AllocLockedHandle's.
+    void adopt(MemHandle h, uint8_t* data) {
+        unlock();
+        handle_ = h;
+        data_ = data;
     }
     void unlock() {
         if (handle_ != 0) UnlockHandle(handle_);

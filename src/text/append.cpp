@@ -9,6 +9,7 @@
 #include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "text/text_arg.h"
+#include "text/vector_scan.h"
 
 namespace tav {
 
@@ -85,7 +86,7 @@ int32_t AppendText(ArgBlock* args) {
     if (fromField) {
         if (!field->read(out, additionLength)) return ErrorNoMemory;
     } else {
-        std::memcpy(out, addition.bytes, additionLength);
+        CopyBytes(out, addition.bytes, static_cast<int32_t>(additionLength));
     }
     out += additionLength;
     if (after) std::memcpy(out, LineBreak, breakLength);

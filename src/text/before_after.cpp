@@ -3,9 +3,13 @@
 //   AFTERATC(search, text [, flags])    the trimmed text after it
 #include "text/before_after.h"
 
+#include <array>
+
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "text/byte_sets.h"
+#include "text/vector_scan.h"
+#include "text/word_search.h"
 
 namespace tav {
 
@@ -16,9 +20,49 @@ struct Search {
     int32_t position;
 };
 
+constexpr ByteClass BlankClass = ClassOf(Blanks);
+
 // The text is searched from its first non-blank byte on. In character mode the last
 // m - 1 bytes are never looked at, as the whole-text search would not either.
 Search Find(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyChar) {
+    if (m == 0) return {Search::Missing, 0};
+    if (n == 0) return {Search::Empty, 0};
+    const int32_t f = FindNotIn(t, n, BlankClass);
+    if (f == n) return {Search::Empty, 0};
+    if (n < m || f > n - m) return {Search::Missing, 0};
+    int32_t at;
+    if (anyChar) {
+        // Any byte of the search text, in either case: each lowered byte once, and the
+        // capital of each letter.
+        std::array<bool, 256> seen{};
+        std::array<uint8_t, 256> members;
+        int32_t count = 0;
+        for (int32_t k = 0; k < m; ++k) {
+            const uint8_t c = LowerAscii(s[k]);
+            if (seen[c]) continue;
+            seen[c] = true;
+            members[count++] = c;
+            if (IsLetter(c)) members[count++] = UpperAscii(c);
+        }
+        const ByteClass any = ByteClass::OfBytes(members.data(), count);
+        at = f + FindIn(t + f, n - m + 1 - f, any);
+        if (at > n - m) at = -1;
+    } else {
+        WordMatcher matcher(s, m, t, n);
+        at = matcher.findWhole(f, n - m);
+    }
+    return at < 0 ? Search{Search::Missing, 0} : Search{Search::Found, at};
+}
+
+TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
+    if (from > to) return {};
+    from += FindNotIn(t + from, to - from + 1, BlankClass);
+    if (from > to) return {};
+    return SpanFromTo(from, from + FindLastNotIn(t + from, to - from + 1, BlankClass));
+}
+
+// The same as plain byte loops.
+Search PlainFind(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyChar) {
     if (m == 0) return {Search::Missing, 0};
     if (n == 0) return {Search::Empty, 0};
     int32_t f = 0;
@@ -38,34 +82,49 @@ Search Find(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyCh
     return {Search::Missing, 0};
 }
 
-TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
+TextSpan PlainTrimmed(const uint8_t* t, int32_t from, int32_t to) {
     while (from <= to && Blanks(t[from])) ++from;
     while (to >= from && Blanks(t[to])) --to;
     return SpanFromTo(from, to);
 }
 
+struct Scans {
+    Search (*find)(const uint8_t*, int32_t, const uint8_t*, int32_t, bool);
+    TextSpan (*trimmed)(const uint8_t*, int32_t, int32_t);
+};
+constexpr Scans Fast{Find, Trimmed};
+constexpr Scans Plain{PlainFind, PlainTrimmed};
+
+TextSpan Before(const Scans& scans, const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const Search found = scans.find(s, m, t, n, (flags & CutAnyChar) != 0);
+    switch (found.outcome) {
+    case Search::Found: return scans.trimmed(t, 0, found.position - 1);
+    case Search::Missing: return (flags & CutWholeIfMissing) ? scans.trimmed(t, 0, n - 1) : TextSpan{};
+    case Search::Empty: break;
+    }
+    return {};
+}
+
+TextSpan After(const Scans& scans, const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const bool anyChar = (flags & CutAnyChar) != 0;
+    const Search found = scans.find(s, m, t, n, anyChar);
+    switch (found.outcome) {
+    case Search::Found: return scans.trimmed(t, found.position + (anyChar ? 1 : m), n - 1);
+    case Search::Missing: return (flags & CutWholeIfMissing) ? scans.trimmed(t, 0, n - 1) : TextSpan{};
+    case Search::Empty: break;
+    }
+    return {};
+}
+
 }  // namespace
 
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
-    const Search found = Find(s, m, t, n, (flags & CutAnyChar) != 0);
-    switch (found.outcome) {
-    case Search::Found: return Trimmed(t, 0, found.position - 1);
-    case Search::Missing: return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
-    case Search::Empty: break;
-    }
-    return {};
-}
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(Fast, s, m, t, n, flags); }
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(Fast, s, m, t, n, flags); }
 
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
-    const bool anyChar = (flags & CutAnyChar) != 0;
-    const Search found = Find(s, m, t, n, anyChar);
-    switch (found.outcome) {
-    case Search::Found: return Trimmed(t, found.position + (anyChar ? 1 : m), n - 1);
-    case Search::Missing: return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
-    case Search::Empty: break;
-    }
-    return {};
-}
+namespace plain {
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(Plain, s, m, t, n, flags); }
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(Plain, s, m, t, n, flags); }
+}  // namespace plain
 
 CaseChange CutCase(int32_t flags) {
     if (flags & CutUpper) return CaseChange::Upper;

@@ -19,4 +19,10 @@ TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, in
 TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CutCase(int32_t flags);
 
+// The same as plain byte loops: the reference that the fast ones are fuzzed against.
+namespace plain {
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
+}  // namespace plain
+
 }  // namespace tav

@@ -6,6 +6,7 @@
 
 #include "text/byte_sets.h"
 #include "text/text_arg.h"
+#include "text/vector_scan.h"
 
 namespace tav {
 
@@ -22,18 +23,13 @@ constexpr TextSpan SpanFromTo(int32_t first, int32_t last) { return last < first
 
 enum class CaseChange : uint8_t { None, Upper, Lower };
 
-// Copies n bytes, changing the case of ASCII letters only.
+// Copies n bytes, changing the case of ASCII letters only: one pass of the vector kernels
+// (their plain twins are plain::CopyBytes, CopyUpper and CopyLower).
 inline void CopyWithCase(uint8_t* out, const uint8_t* in, int32_t n, CaseChange change) {
     switch (change) {
-    case CaseChange::None:
-        for (int32_t i = 0; i < n; ++i) out[i] = in[i];
-        break;
-    case CaseChange::Upper:
-        for (int32_t i = 0; i < n; ++i) out[i] = UpperAscii(in[i]);
-        break;
-    case CaseChange::Lower:
-        for (int32_t i = 0; i < n; ++i) out[i] = LowerAscii(in[i]);
-        break;
+    case CaseChange::None: CopyBytes(out, in, n); break;
+    case CaseChange::Upper: CopyUpper(out, in, n); break;
+    case CaseChange::Lower: CopyLower(out, in, n); break;
     }
 }
 

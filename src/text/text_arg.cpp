@@ -19,8 +19,7 @@ bool ResolveVariable(HostRef& ref, TextArg& arg, int32_t& pendingError) {
     arg.source = TextSource::VariableCopy;
     arg.length = static_cast<int32_t>(loaded.value().length);
     arg.ownHandle = loaded.release();
-    LockHandle(arg.ownHandle);
-    arg.bytes = HandlePointer(arg.ownHandle);
+    arg.bytes = LockHandle(arg.ownHandle);
     return true;
 }
 
@@ -38,8 +37,7 @@ bool ResolveField(HostRef& ref, TextArg& arg, int32_t& pendingError) {
         pendingError = ErrorNoMemory;
         return false;
     }
-    LockHandle(arg.ownHandle);
-    uint8_t* buffer = HandlePointer(arg.ownHandle);
+    uint8_t* buffer = LockHandle(arg.ownHandle);
     arg.bytes = buffer;
     if (!field.read(buffer, field.size())) {
         pendingError = ErrorNoMemory;
@@ -59,8 +57,7 @@ bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError) 
         const HostValue& value = record.value;
         arg.source = TextSource::InPlace;
         arg.argHandle = value.handle;
-        LockHandle(value.handle);
-        arg.bytes = HandlePointer(value.handle);
+        arg.bytes = LockHandle(value.handle);
         arg.length = static_cast<int32_t>(value.length);
         return true;
     }
@@ -91,13 +88,14 @@ void ReleaseTextArg(TextArg& arg) {
 
 uint8_t* TextResult::allocate(uint32_t n, int32_t& pendingError) {
     freeBlock();
-    MemHandle h = AllocHandle(n);
+    uint8_t* data = nullptr;
+    MemHandle h = AllocLockedHandle(n, data);
     if (h == 0) {
         pendingError = ErrorNoMemory;
         return nullptr;
     }
     owned_.reset(h);
-    lock_.lock(h);
+    lock_.adopt(h, data);
     length_ = n;
     return lock_.data();
 }

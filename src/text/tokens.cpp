@@ -10,6 +10,7 @@
 #include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "text/text_arg.h"
+#include "text/vector_scan.h"
 
 namespace tav {
 
@@ -21,7 +22,63 @@ constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
 bool IsSeparator(uint8_t c) { return ListSeparators(c); }
 
+constexpr ByteClass BlankClass = ClassOf(Blanks);
+constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
+constexpr ByteClass DelimitersWithoutSpaceClass = ClassOf(DelimitersWithoutSpace);
+constexpr ByteClass AllDelimitersClass = ClassOf(AllDelimiters);
+
 }  // namespace
+
+int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
+    return CountTokenFields(t, n, (flags & TokenSpaceEnds) != 0);
+}
+
+const ByteSet& DefaultDelimiters(int32_t flags) {
+    if (flags & DelimAllDefaults) return AllDelimiters;
+    if (flags & DelimBlankDefaults) return Blanks;
+    return DelimitersWithoutSpace;
+}
+
+const ByteClass& DefaultDelimiterClass(int32_t flags) {
+    if (flags & DelimAllDefaults) return AllDelimitersClass;
+    if (flags & DelimBlankDefaults) return BlankClass;
+    return DelimitersWithoutSpaceClass;
+}
+
+int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards) {
+    if (s < 0) s = 0;
+    if (s >= n) return -1;
+    // ATDELIM passes over the blanks before it searches.
+    if (backwards) return FindLastNotIn(t, n - s, BlankClass);
+    const int32_t at = s + FindNotIn(t + s, n - s, BlankClass);
+    return at == n ? -1 : at;
+}
+
+int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteClass& delimiters) {
+    const int32_t at = backwards ? FindLastIn(t, p + 1, delimiters) : p + FindIn(t + p, n - p, delimiters);
+    return at < 0 || at >= n ? 0 : at + 1;
+}
+
+int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
+    const ByteClass& blank = (flags & WordZeroIsBlank) ? BlankOrZeroClass : BlankClass;
+    const bool code = (flags & WordCode) != 0;
+    int32_t at;
+    if (flags & WordBackwards) {
+        at = FindLastNotIn(t, n, blank);
+        // A separator met first is passed over once, on request.
+        if (at >= 0 && (flags & WordSkipSeparator) && IsSeparator(t[at])) at = FindLastNotIn(t, at, blank);
+        if (at < 0) return 0;
+    } else {
+        at = FindNotIn(t, n, blank);
+        if (at < n && (flags & WordSkipSeparator) && IsSeparator(t[at])) at += 1 + FindNotIn(t + at + 1, n - at - 1, blank);
+        if (at >= n) return 0;
+    }
+    return code ? static_cast<int8_t>(t[at]) : at + 1;
+}
+
+// --- the plain scans: the reference of the fast ones above ------------------------------
+
+namespace plain {
 
 int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
     enum State { Outside, Inside, AfterSeparator };
@@ -45,12 +102,6 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
         }
     }
     return count;
-}
-
-const ByteSet& DefaultDelimiters(int32_t flags) {
-    if (flags & DelimAllDefaults) return AllDelimiters;
-    if (flags & DelimBlankDefaults) return Blanks;
-    return DelimitersWithoutSpace;
 }
 
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards) {
@@ -89,6 +140,8 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
     }
     return 0;
 }
+
+}  // namespace plain
 
 // --- the commands ----------------------------------------------------------------
 
@@ -132,8 +185,8 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
             ownSet = true;
         }
     }
-    if (ownSet) return DelimiterPosition(text.bytes, n, p, backwards, ByteSet::OfBytes(set.bytes, set.length));
-    return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiters(flags));
+    if (ownSet) return DelimiterPosition(text.bytes, n, p, backwards, ByteClass::OfBytes(set.bytes, set.length));
+    return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiterClass(flags));
 }
 
 }  // namespace

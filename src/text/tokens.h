@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "text/byte_sets.h"
+#include "text/vector_scan.h"
 
 namespace tav {
 
@@ -28,14 +29,24 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags);
 // breaks, VT, FF, Ctrl-Z and NUL; with DelimAllDefaults space and TAB too, with
 // DelimBlankDefaults the blanks alone.
 const ByteSet& DefaultDelimiters(int32_t flags);
+// The same sets as the vector scans take them.
+const ByteClass& DefaultDelimiterClass(int32_t flags);
 
 // Where ATDELIM's search starts: the index of the first non-blank byte at or after the
 // start index s (counted from the end when backwards), or -1 when there is none.
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards);
 // The position (from 1) of the first delimiter met from index p on, 0 when none.
-int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteSet& delimiters);
+int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteClass& delimiters);
 
 // ATWORD's answer for a text of n >= 0 bytes.
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags);
+
+// The same scans as plain byte loops: the reference that the fast ones are fuzzed against.
+namespace plain {
+int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags);
+int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards);
+int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteSet& delimiters);
+int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags);
+}  // namespace plain
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "text/byte_sets.h"
+#include "text/vector_scan.h"
 
 namespace tav {
 
@@ -15,7 +16,58 @@ namespace {
 
 constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
+constexpr ByteClass BlankClass = ClassOf(Blanks);
+constexpr ByteClass LineBlankClass = ClassOf(LineBlanks);
+constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
+constexpr ByteClass CarriageReturn = ClassOf(ByteSet{'\r'});
+
 }  // namespace
+
+TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
+    if (n <= 0) return {};
+    int32_t start = 0;
+    if ((flags & CtrimNoLeading) == 0) {
+        // The leading trim of flags 8 exactly (so without zeros) leaves spaces and TABs.
+        const ByteClass& skip = flags == CtrimKeepLeadingSpaceTab ? LineBlankClass
+                                : (flags & CtrimSkipZeros)        ? BlankOrZeroClass
+                                                                  : BlankClass;
+        start = FindNotIn(t, n, skip);
+        if (start == n) return {};
+    }
+
+    int32_t end = n - 1;
+    if ((flags & CtrimNoTrailing) == 0) {
+        // Nothing below `start` can end the text: those bytes were skipped as blanks, and
+        // where zeros were skipped too, the byte at `start` is no blank and stops the scan.
+        const int32_t last = FindLastNotIn(t + start, n - start, BlankClass);
+        if (last < 0) return {};
+        end = start + last;
+
+        if (flags & CtrimFirstLine) {
+            const int32_t cr = start + FindIn(t + start, end - start, CarriageReturn);
+            if (cr < end) {
+                // Only the first CR counts: blanks alone before it leave the end where it is.
+                const int32_t before = FindLastNotIn(t + start, cr - start, BlankClass);
+                if (before >= 0) end = start + before;
+            }
+        }
+    }
+    return SpanFromTo(start, end);
+}
+
+CaseChange CtrimCase(int32_t flags) {
+    if (flags & CtrimUpper) return CaseChange::Upper;
+    if (flags & CtrimLower) return CaseChange::Lower;
+    return CaseChange::None;
+}
+
+uint32_t JoinedLength(const uint8_t* t, int32_t n) { return JoinedSize(t, n); }
+
+void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) { JoinLineBreaks(t, n, out, JoinedSize(t, n)); }
+
+// --- the plain scans: the reference of the fast ones above ------------------------------
+
+namespace plain {
 
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
     if (n <= 0) return {};
@@ -49,12 +101,6 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
     return SpanFromTo(start, end);
 }
 
-CaseChange CtrimCase(int32_t flags) {
-    if (flags & CtrimUpper) return CaseChange::Upper;
-    if (flags & CtrimLower) return CaseChange::Lower;
-    return CaseChange::None;
-}
-
 uint32_t JoinedLength(const uint8_t* t, int32_t n) {
     // Unsigned: a text of CRs above 1 GiB doubles past the signed range.
     uint32_t length = static_cast<uint32_t>(n);
@@ -79,6 +125,8 @@ void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
     }
 }
 
+}  // namespace plain
+
 void TAV_FASTCALL CTRIM(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
@@ -97,9 +145,9 @@ void TAV_FASTCALL TO1LINE(ArgBlock* args) {
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
-        const uint32_t length = JoinedLength(text.bytes, text.length);
+        const uint32_t length = JoinedSize(text.bytes, text.length);
         if (uint8_t* out = result.allocate(length, pendingError))
-            JoinLines(text.bytes, text.length, out);
+            JoinLineBreaks(text.bytes, text.length, out, length);
     }
     FinishText(result, pendingError, text);
 }

@@ -3,11 +3,15 @@
 //   EQC(first, second [, mode])                   whether the trimmed texts are equal, ignoring case
 #include "text/word_compare.h"
 
+#include <array>
+
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
 #include "text/byte_sets.h"
 #include "text/text_arg.h"
+#include "text/vector_scan.h"
+#include "text/word_search.h"
 
 namespace tav {
 
@@ -27,7 +31,121 @@ struct Span {
     int32_t length;
 };
 
+constexpr ByteClass BlankClass = ClassOf(Blanks);
+constexpr ByteClass SeparatorClass = ClassOf(ListSeparators);
+constexpr ByteClass BoundaryClass = ClassOf(Boundary);
+constexpr ByteClass WideBoundaryClass = ClassOf(WideBoundary);
+constexpr ByteClass NonIdentifierClass = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
+constexpr ByteClass ItemCounterClass = ClassOf(ItemCounter);
+
 Span TrimBlanks(const uint8_t* bytes, int32_t length) {
+    const int32_t end = FindLastNotIn(bytes, length, BlankClass) + 1;
+    const int32_t start = FindNotIn(bytes, end, BlankClass);
+    return {bytes + start, end - start};
+}
+
+// The first empty item of a comma- or semicolon-separated list: the position of the
+// separator that closes it, the text length + 1 when it is the last one, or with
+// `itemNumber` the number of separators up to it. An item is filled by its first byte
+// that is no blank; after that only the next separator matters.
+int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
+    enum class Item { NothingYet, Empty, Filled };
+    Item item = Item::NothingYet;
+    int32_t separators = 0;
+    for (int32_t i = 0; i < length;) {
+        if (item == Item::Filled) {
+            const int32_t at = i + FindIn(text + i, length - i, SeparatorClass);
+            if (at == length) break;
+            ++separators;
+            item = Item::Empty;
+            i = at + 1;
+            continue;
+        }
+        const int32_t at = i + FindNotIn(text + i, length - i, BlankClass);
+        if (at == length) break;
+        if (IsSeparator(text[at])) {
+            ++separators;
+            return itemNumber ? separators : at + 1;
+        }
+        item = Item::Filled;
+        i = at + 1;
+    }
+    if (item != Item::Empty) return 0;
+    return itemNumber ? separators : length + 1;
+}
+
+// ATCW's occurrence -1 with WordAligned: the first start i with some j where word[j] equals
+// text[i + j] (bytes as they are), answered as i + j + 1 for the least such j. Each text
+// position p gives its least start through the last j <= p where the word holds text[p];
+// once p is a word's length past the best start, no later position can give a smaller one.
+// From the word's last byte on, only the positions that hold one of its bytes give a start.
+int32_t AlignedMatch(Span word, const uint8_t* text, int32_t length, int32_t lastStart) {
+    const int32_t n = word.length;
+    std::array<int32_t, 256> lastAt;
+    lastAt.fill(-1);
+    int32_t best = -1;
+    auto consider = [&](int32_t p) {
+        const int32_t j = lastAt[text[p]];
+        if (j < 0) return;
+        const int32_t i = p - j;
+        if (i <= lastStart && (best < 0 || i < best)) best = i;
+    };
+    int32_t p = 0;
+    for (; p < length && p < n; ++p) {
+        lastAt[word.bytes[p]] = p;
+        consider(p);
+    }
+    const ByteClass members = ByteClass::OfBytes(word.bytes, n);
+    while (p < length) {
+        const int32_t end = best >= 0 && best + n - 1 < length ? best + n - 1 : length;
+        if (p >= end) break;
+        p += FindIn(text + p, end - p, members);
+        if (p >= end) break;
+        consider(p++);
+    }
+    if (best < 0) return 0;
+    int32_t j = 0;
+    while (word.bytes[j] != text[best + j]) ++j;
+    return best + j + 1;
+}
+
+int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurrence, uint32_t options) {
+    const bool abbreviation = (options & WordAbbreviation) != 0;
+    const bool itemNumber = (options & WordItemNumber) != 0;
+    const int32_t n = word.length;
+    if (!abbreviation && length < n) return 0;
+    const int32_t last = (abbreviation ? length : length - n + 1) - 1;
+    if (occurrence == -1 && (options & WordAligned)) return AlignedMatch(word, text, length, last);
+
+    WordMatcher matcher(word.bytes, n, text, length);
+    if (occurrence == -1) {
+        const int32_t i = abbreviation ? matcher.nextFirstByte(0, last) : matcher.findWhole(0, last);
+        return i < 0 ? 0 : i + 1;
+    }
+    const ByteClass& boundary = (options & WordNonIdentifier)     ? NonIdentifierClass
+                                : (options & WordWiderBoundaries) ? WideBoundaryClass
+                                                                  : BoundaryClass;
+    int32_t accepted = 0;
+    for (int32_t from = 0; from <= last;) {
+        // The filter tests the bound before a candidate too: it is the cheaper test.
+        const int32_t i = abbreviation ? matcher.nextFirstByte(from, last, &boundary) : matcher.nextWhole(from, last, &boundary);
+        if (i < 0) break;
+        from = i + 1;
+        const int32_t m = matcher.matchedLength(i);
+        if (m < n && !(abbreviation && m > 0)) continue;
+        if (i + m < length && !boundary(text[i + m])) continue;
+        // The list item: one more for every comma, semicolon or line break up to here.
+        if (itemNumber) return 1 + static_cast<int32_t>(CountIn(text, i + 1, ItemCounterClass));
+        if (++accepted >= occurrence) return i + 1;
+    }
+    return 0;
+}
+
+bool SpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) { return EqualIgnoringCase(a, b, n); }
+
+// --- the plain scans: the reference of the fast ones above ------------------------------
+
+Span PlainTrimBlanks(const uint8_t* bytes, int32_t length) {
     int32_t end = length;
     while (end > 0 && Blanks(bytes[end - 1])) --end;
     int32_t start = 0;
@@ -38,7 +156,7 @@ Span TrimBlanks(const uint8_t* bytes, int32_t length) {
 // The first empty item of a comma- or semicolon-separated list: the position of the
 // separator that closes it, the text length + 1 when it is the last one, or with
 // `itemNumber` the number of separators up to it.
-int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
+int32_t PlainFirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
     enum class Item { NothingYet, Empty, Filled };
     Item item = Item::NothingYet;
     int32_t separators = 0;
@@ -57,7 +175,7 @@ int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
 }
 
 // How many leading characters of the word match the text from `at` on, case-insensitively.
-int32_t MatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at) {
+int32_t PlainMatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at) {
     int32_t room = length - at;
     int32_t limit = word.length < room ? word.length : room;
     int32_t m = 0;
@@ -65,7 +183,7 @@ int32_t MatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at
     return m;
 }
 
-int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurrence, uint32_t options) {
+int32_t PlainFindWord(Span word, const uint8_t* text, int32_t length, int32_t occurrence, uint32_t options) {
     const bool abbreviation = (options & WordAbbreviation) != 0;
     const bool itemNumber = (options & WordItemNumber) != 0;
     const int32_t n = word.length;
@@ -88,7 +206,7 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
             continue;
         }
 
-        const int32_t m = MatchedLength(word, text, length, i);
+        const int32_t m = PlainMatchedLength(word, text, length, i);
         if (m < n && !(abbreviation && m > 0)) continue;
         const int32_t last = i + m - 1;
 
@@ -102,9 +220,22 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
     return 0;
 }
 
-}  // namespace
+bool PlainSpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (!SameIgnoringCase(a[i], b[i])) return false;
+    return true;
+}
 
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
+struct Scans {
+    Span (*trimBlanks)(const uint8_t*, int32_t);
+    int32_t (*firstEmptyItem)(const uint8_t*, int32_t, bool);
+    int32_t (*findWord)(Span, const uint8_t*, int32_t, int32_t, uint32_t);
+    bool (*equal)(const uint8_t*, const uint8_t*, int32_t);
+};
+constexpr Scans Fast{TrimBlanks, FirstEmptyItem, FindWord, SpansEqual};
+constexpr Scans Plain{PlainTrimBlanks, PlainFirstEmptyItem, PlainFindWord, PlainSpansEqual};
+
+int32_t Search(const Scans& scans, const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
                    int32_t occurrence, uint32_t options) {
     if (options & WordItemNumber) {
         // The item number is only defined for the first whole word.
@@ -112,18 +243,18 @@ int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text,
         occurrence = 0;
     }
     if (textLength <= 0) return 0;
-    const Span trimmed = TrimBlanks(word, wordLength);
+    const Span trimmed = scans.trimBlanks(word, wordLength);
     if (trimmed.length == 0) {
         if (options & WordAbbreviation) return 0;
-        return FirstEmptyItem(text, textLength, (options & WordItemNumber) != 0);
+        return scans.firstEmptyItem(text, textLength, (options & WordItemNumber) != 0);
     }
-    return FindWord(trimmed, text, textLength, occurrence, options);
+    return scans.findWord(trimmed, text, textLength, occurrence, options);
 }
 
-bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
+bool Equal(const Scans& scans, const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
                   int32_t mode) {
-    const Span a = TrimBlanks(first, firstLength);
-    const Span b = TrimBlanks(second, secondLength);
+    const Span a = scans.trimBlanks(first, firstLength);
+    const Span b = scans.trimBlanks(second, secondLength);
     if (a.length == 0 || b.length == 0) return a.length == b.length;
 
     const uint8_t* span = a.bytes;
@@ -135,10 +266,34 @@ bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* seco
     } else if (a.length != b.length) {
         return false;
     }
-    for (int32_t i = 0; i < b.length; ++i)
-        if (!SameIgnoringCase(span[i], b.bytes[i])) return false;
-    return true;
+    return scans.equal(span, b.bytes, b.length);
 }
+
+}  // namespace
+
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
+                   int32_t occurrence, uint32_t options) {
+    return Search(Fast, word, wordLength, text, textLength, occurrence, options);
+}
+
+bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
+                  int32_t mode) {
+    return Equal(Fast, first, firstLength, second, secondLength, mode);
+}
+
+namespace plain {
+
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
+                   int32_t occurrence, uint32_t options) {
+    return Search(Plain, word, wordLength, text, textLength, occurrence, options);
+}
+
+bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
+                  int32_t mode) {
+    return Equal(Plain, first, firstLength, second, secondLength, mode);
+}
+
+}  // namespace plain
 
 namespace {
 

@@ -1,0 +1,283 @@
+#include "command_cases.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/loader.h"
+
+namespace tavbench {
+
+using tavhost::Argument;
+using tavhost::Value;
+
+namespace {
+
+// Prose in CRLF lines: letters, spaces, commas and semicolons, without digits, and
+// without any of the words and marks the cases look for.
+std::string Prose(size_t bytes) {
+    static const char line[] = "lorem ipsum dolor sit amet, consectetur adipiscing elit; sed do eiusmod tempor\r\n";
+    std::string text;
+    text.reserve(bytes + sizeof line);
+    while (text.size() < bytes) text += line;
+    text.resize(bytes);
+    return text;
+}
+
+std::string Repeated(const char* unit, size_t bytes) {
+    std::string text;
+    const size_t n = std::strlen(unit);
+    text.reserve(bytes + n);
+    while (text.size() < bytes) text += unit;
+    text.resize(bytes);
+    return text;
+}
+
+// `body` of the length that leaves room for `tail`, then `tail`.
+std::string WithTail(std::string (*body)(size_t), size_t bytes, const std::string& tail) {
+    if (bytes <= tail.size()) return tail.substr(tail.size() - bytes);
+    return body(bytes - tail.size()) + tail;
+}
+
+std::string Padded(size_t bytes) {
+    if (bytes < 4) return std::string(bytes, ' ');
+    return "  " + Prose(bytes - 4) + "  ";
+}
+
+std::string Blanks(size_t bytes) { return Repeated(" \t\r\n  ", bytes); }
+std::string Letters(size_t bytes) { return Repeated("abcdefghijklmnopqrstuvwxyz", bytes); }
+std::string AllA(size_t bytes) { return std::string(bytes, 'a'); }
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+// The hard words: many equal bytes, and one that differs at the end.
+const std::string ManyA(255, 'a');
+const std::string ManyAThenB = std::string(255, 'a') + "b";
+std::string Digits25() { return Repeated("0123456789", 250); }
+
+Value Text(std::string bytes) { return Value::Text(std::move(bytes)); }
+Value Int(int32_t v) { return Value::Integer(v); }
+
+const std::vector<Case> AllCases = {
+    // --- scans: each reads the whole text ---
+    {"TOKENCOUNT", "TOKENCOUNT", Kind::Scan, Prose, [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"ATDELIM own set", "ATDELIM", Kind::Scan, Prose,
+     [](const Argument& t, const std::string&) { return Arguments{t, Text("|")}; }},
+    {"ATDELIM defaults", "ATDELIM", Kind::Scan, Letters, [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"ATWORD", "ATWORD", Kind::Scan, [](size_t n) { return WithTail(Blanks, n, "x"); },
+     [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"ATDIGIT", "ATDIGIT", Kind::Scan, [](size_t n) { return WithTail(Prose, n, "7"); },
+     [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"ATNONDIGIT", "ATNONDIGIT", Kind::Scan,
+     [](size_t n) { return WithTail([](size_t k) { return Repeated("0123456789 ", k); }, n, "x"); },
+     [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"ATNONALNUM", "ATNONALNUM", Kind::Scan,
+     [](size_t n) { return WithTail([](size_t k) { return Repeated("abc_def.ghi123", k); }, n, "#"); },
+     [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"I2PROPERTY", "I2PROPERTY", Kind::Scan, [](size_t n) { return WithTail(Blanks, n, "Back-Color = 1"); },
+     [](const Argument& t, const std::string&) { return Arguments{Text("back color"), t}; }},
+    {"EQC", "EQC", Kind::Scan, Padded,
+     [](const Argument& t, const std::string& bytes) { return Arguments{t, Text(Upper(bytes))}; }},
+    // --- searches ---
+    {"ATCW", "ATCW", Kind::Search, [](size_t n) { return WithTail(Prose, n, " word"); },
+     [](const Argument& t, const std::string&) { return Arguments{Text("WORD"), t}; }},
+    {"AFTERATC", "AFTERATC", Kind::Search, [](size_t n) { return WithTail(Prose, n, "END.tail"); },
+     [](const Argument& t, const std::string&) { return Arguments{Text("end."), t}; }},
+    // --- results ---
+    {"BEFOREATC", "BEFOREATC", Kind::Result, [](size_t n) { return WithTail(Prose, n, "END."); },
+     [](const Argument& t, const std::string&) { return Arguments{Text("end."), t}; }},
+    {"CTRIM", "CTRIM", Kind::Result, Padded, [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    {"CTRIM upper", "CTRIM", Kind::Result, Padded,
+     [](const Argument& t, const std::string&) { return Arguments{t, Int(1)}; }},
+    {"TO1LINE", "TO1LINE", Kind::Result, Prose, [](const Argument& t, const std::string&) { return Arguments{t}; }},
+    // --- the rest ---
+    {"ITHCHAR", "ITHCHAR", Kind::Other, Prose,
+     [](const Argument& t, const std::string& bytes) { return Arguments{t, Int(static_cast<int32_t>(bytes.size() / 2 + 1))}; }},
+    {"ADDS2TOS1", "ADDS2TOS1", Kind::Other, Prose,
+     [](const Argument& t, const std::string&) { return Arguments{tavhost::VariableArg{"target"}, t}; }},
+    {"MYTEST", "MYTEST", Kind::RoundTrip, Prose,
+     [](const Argument&, const std::string&) { return Arguments{Value::Currency(-123456789)}; }},
+    // --- hard inputs for the searches ---
+    {"ATCW a*255 in a*", "ATCW", Kind::Hard, AllA,
+     [](const Argument& t, const std::string&) { return Arguments{Text(ManyA), t}; }},
+    {"ATCW a*255b in a*", "ATCW", Kind::Hard, AllA,
+     [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t}; }},
+    {"ATCW abbreviation a*255b in a*", "ATCW", Kind::Hard, AllA,
+     [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t, Int(1), Int(256)}; }},
+    {"ATCW a,a,..,b in a,a,a", "ATCW", Kind::Hard, [](size_t n) { return Repeated("a,", n); },
+     [](const Argument& t, const std::string&) { return Arguments{Text(Repeated("a,", 254) + "b"), t, Int(1), Int(1)}; }},
+    // The word grows with the text: a search that compares the whole word at each byte
+    // takes time in the square of the length.
+    {"ATCW a*(n/64)b in a*", "ATCW", Kind::Hard, AllA,
+     [](const Argument& t, const std::string& bytes) { return Arguments{Text(AllA(bytes.size() / 64) + "b"), t}; }},
+    {"BEFOREATC a*(n/64)b in a*", "BEFOREATC", Kind::Hard, AllA,
+     [](const Argument& t, const std::string& bytes) { return Arguments{Text(AllA(bytes.size() / 64) + "b"), t}; }},
+    {"ATCW aligned digits in prose", "ATCW", Kind::Hard, Prose,
+     [](const Argument& t, const std::string&) { return Arguments{Text(Digits25()), t, Int(-1), Int(4)}; }},
+    // BEFOREATC's search, without its result: a text before the match would cost a fresh
+    // block of the text's size, which says nothing of the search.
+    {"AFTERATC a*255b at the end of a*", "AFTERATC", Kind::Hard, [](size_t n) { return WithTail(AllA, n, ManyAThenB); },
+     [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t}; }},
+    {"AFTERATC a*255b in a*", "AFTERATC", Kind::Hard, AllA,
+     [](const Argument& t, const std::string&) { return Arguments{Text(ManyAThenB), t}; }},
+    {"BEFOREATC any of 250 digits in prose", "BEFOREATC", Kind::Hard, Prose,
+     [](const Argument& t, const std::string&) { return Arguments{Text(Digits25()), t, Int(2)}; }},
+};
+
+class CommandCall final : public Prepared {
+public:
+    CommandCall(tavhost::Runtime& runtime, const Case& c, std::string text, Form form) : runtime_(runtime), bytes_(text.size()) {
+        reset_ = std::strcmp(c.command, "ADDS2TOS1") == 0;
+        Argument textArg = Text(text);
+        if (form == Form::Variable) {
+            runtime.variables().assign("text", Text(text));
+            textArg = tavhost::VariableArg{"text"};
+        }
+        if (reset_) runtime.variables().assign("target", Text(""));
+        call_ = std::make_unique<tavhost::RepeatedCall>(runtime, c.command, c.args(textArg, text));
+    }
+    bool run() override {
+        // The appended variable starts empty each time, so that every run does the same work.
+        if (reset_) runtime_.variables().assign("target", Value::Text(std::string()));
+        return !call_->run().failed();
+    }
+    bool clean() override { return call_->tableClean(); }
+    size_t bytes() const override { return bytes_; }
+
+private:
+    tavhost::Runtime& runtime_;
+    size_t bytes_;
+    bool reset_ = false;
+    std::unique_ptr<tavhost::RepeatedCall> call_;
+};
+
+class BaselineCall final : public Prepared {
+public:
+    BaselineCall(tavhost::Runtime& runtime, Baseline baseline, size_t bytes)
+        : runtime_(runtime), baseline_(baseline), text_(Prose(bytes)), copy_(bytes + 1) {}
+    bool run() override {
+        const size_t n = text_.size();
+        switch (baseline_) {
+        case Baseline::Memchr: {
+            // A byte that is not there: the whole text is read.
+            const void* found = std::memchr(text_.data(), '\x01', n);
+            sink_ = found != nullptr;
+            return true;
+        }
+        case Baseline::Memcpy: std::memcpy(copy_.data(), text_.data(), n); return true;
+        case Baseline::FreshBlock: {
+            const tav::MemHandle h = runtime_.allocBlock(static_cast<uint32_t>(n), tav::LibraryTag);
+            if (h == 0) return false;
+            uint8_t* data = runtime_.blockData(h);
+            if (data != nullptr) std::memcpy(data, text_.data(), n);
+            runtime_.freeBlock(h);
+            return data != nullptr;
+        }
+        }
+        return false;
+    }
+    bool clean() override { return true; }
+    size_t bytes() const override { return text_.size(); }
+
+private:
+    tavhost::Runtime& runtime_;
+    Baseline baseline_;
+    std::string text_;
+    std::vector<char> copy_;
+    volatile bool sink_ = false;
+};
+
+}  // namespace
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Scan: return "scan";
+    case Kind::Search: return "search";
+    case Kind::Result: return "result";
+    case Kind::Other: return "other";
+    case Kind::RoundTrip: return "round trip";
+    case Kind::Hard: return "hard";
+    }
+    return "?";
+}
+
+const char* FormName(Form form) { return form == Form::Value ? "value" : "variable"; }
+
+const char* BaselineName(Baseline baseline) {
+    switch (baseline) {
+    case Baseline::Memchr: return "memchr";
+    case Baseline::Memcpy: return "memcpy";
+    case Baseline::FreshBlock: return "fresh block + memcpy";
+    }
+    return "?";
+}
+
+const std::vector<Case>& Cases() { return AllCases; }
+
+const std::vector<size_t>& Sizes() {
+    static const std::vector<size_t> sizes = {64, 1024, 1 << 20};
+    return sizes;
+}
+
+const std::vector<size_t>& HardSizes() {
+    static const std::vector<size_t> sizes = {16 << 10, 1 << 20};
+    return sizes;
+}
+
+std::string Row::label() const {
+    const std::string name = c != nullptr ? c->name : BaselineName(baseline);
+    return name + "|" + (c != nullptr ? FormName(form) : "baseline") + "|" + std::to_string(bytes);
+}
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock})
+        for (size_t bytes : Sizes()) rows.push_back({nullptr, b, Form::Value, bytes});
+    for (const Case& c : Cases()) {
+        const bool hard = c.kind == Kind::Hard;
+        std::vector<Form> forms = {Form::Value};
+        if (!hard && c.kind != Kind::RoundTrip) forms.push_back(Form::Variable);
+        for (Form form : forms)
+            for (size_t bytes : hard ? HardSizes() : Sizes())
+                if (c.kind != Kind::RoundTrip || bytes == Sizes().front()) rows.push_back({&c, Baseline::Memchr, form, bytes});
+    }
+    return rows;
+}
+
+std::string DefaultLibrary() {
+    if (const char* path = std::getenv("TAV_LIBRARY"); path != nullptr && *path != 0) return path;
+#ifdef TAV_BENCH_LIBRARY
+    return TAV_BENCH_LIBRARY;
+#else
+    return tavhost::Library::DefaultPath();
+#endif
+}
+
+struct Bench::Impl {
+    tavhost::Library library;
+    std::unique_ptr<tavhost::Runtime> runtime;
+};
+
+Bench::Bench(const std::string& libraryPath) : impl_(std::make_unique<Impl>()) {
+    std::string error;
+    if (!impl_->library.load(libraryPath, error)) throw std::runtime_error(error);
+    impl_->runtime = std::make_unique<tavhost::Runtime>(impl_->library.dispatch());
+}
+
+Bench::~Bench() = default;
+
+tavhost::Runtime& Bench::runtime() { return *impl_->runtime; }
+
+std::unique_ptr<Prepared> Bench::prepare(const Case& c, size_t bytes, Form form) {
+    return std::make_unique<CommandCall>(*impl_->runtime, c, c.text(bytes), form);
+}
+
+std::unique_ptr<Prepared> Bench::prepare(Baseline baseline, size_t bytes) {
+    return std::make_unique<BaselineCall>(*impl_->runtime, baseline, bytes);
+}
+
+}  // namespace tavbench

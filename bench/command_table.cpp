@@ -1,0 +1,98 @@
+#include "command_table.h"
+
+#include <cstdio>
+
+namespace tavbench {
+
+namespace {
+
+std::string Format(const char* format, double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, v);
+    return buffer;
+}
+
+std::string SizeName(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " B";
+}
+
+std::string Time(double ns) {
+    if (ns >= 1e6) return Format("%.2f ms", ns / 1e6);
+    if (ns >= 1e3) return Format("%.2f us", ns / 1e3);
+    return Format("%.1f ns", ns);
+}
+
+std::string Pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
+std::string PadLeft(const std::string& s, size_t width) { return s.size() >= width ? s : std::string(width - s.size(), ' ') + s; }
+
+}  // namespace
+
+void Table::addBaseline(Baseline baseline, size_t bytes, double nanoseconds) {
+    baselines_[{static_cast<int>(baseline), bytes}] = nanoseconds;
+}
+
+void Table::addCase(const Case& c, Form form, size_t bytes, double nanoseconds) { rows_.push_back({&c, form, bytes, nanoseconds}); }
+
+void Table::print(std::ostream& out) const {
+    auto baseline = [this](Baseline b, size_t bytes) {
+        auto it = baselines_.find({static_cast<int>(b), bytes});
+        return it == baselines_.end() ? 0.0 : it->second;
+    };
+    auto ratio = [](double ns, double base) { return base > 0 ? Format("%.2f", ns / base) : std::string("-"); };
+
+    out << "\nBaselines over the same bytes (time per call):\n";
+    for (size_t bytes : Sizes()) {
+        out << "  " << Pad(SizeName(bytes), 8);
+        for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock}) {
+            const double ns = baseline(b, bytes);
+            if (ns <= 0) continue;  // not measured in this run
+            out << "  " << BaselineName(b) << " " << Time(ns) << " (" << Format("%.2f", bytes / ns) << " GB/s)";
+        }
+        out << '\n';
+    }
+
+    out << '\n'
+        << Pad("case", 30) << Pad("form", 10) << PadLeft("size", 8) << PadLeft("per call", 12) << PadLeft("GB/s", 9)
+        << PadLeft("x memchr", 10) << PadLeft("x memcpy", 10) << PadLeft("x fresh", 9) << '\n';
+    for (const Row& r : rows_) {
+        if (r.c->kind == Kind::Hard) continue;
+        out << Pad(r.c->name, 30) << Pad(FormName(r.form), 10) << PadLeft(SizeName(r.bytes), 8)
+            << PadLeft(Time(r.nanoseconds), 12) << PadLeft(Format("%.2f", r.bytes / r.nanoseconds), 9)
+            << PadLeft(ratio(r.nanoseconds, baseline(Baseline::Memchr, r.bytes)), 10)
+            << PadLeft(ratio(r.nanoseconds, baseline(Baseline::Memcpy, r.bytes)), 10)
+            << PadLeft(ratio(r.nanoseconds, baseline(Baseline::FreshBlock, r.bytes)), 9) << '\n';
+    }
+
+    // The hard inputs: the time per byte must not grow with the text.
+    const std::vector<size_t>& hard = HardSizes();
+    out << '\n' << Pad("hard input (value)", 40);
+    for (size_t bytes : hard) out << PadLeft("ns/B " + SizeName(bytes), 16);
+    out << PadLeft("growth", 9) << PadLeft("x memchr", 12) << '\n';
+    for (const Case& c : Cases()) {
+        if (c.kind != Kind::Hard) continue;
+        std::vector<double> perByte;
+        double last = 0;
+        for (size_t bytes : hard) {
+            for (const Row& r : rows_)
+                if (r.c == &c && r.bytes == bytes && r.form == Form::Value) {
+                    perByte.push_back(r.nanoseconds / static_cast<double>(bytes));
+                    last = r.nanoseconds;
+                }
+        }
+        if (perByte.size() != hard.size()) continue;
+        out << Pad(c.name, 40);
+        for (double v : perByte) out << PadLeft(Format("%.3f", v), 16);
+        out << PadLeft(Format("%.2f", perByte.back() / perByte.front()), 9)
+            << PadLeft(ratio(last, baseline(Baseline::Memchr, hard.back())), 12) << '\n';
+    }
+}
+
+void Table::printRaw(std::ostream& out) const {
+    for (const auto& [key, ns] : baselines_)
+        out << BaselineName(static_cast<Baseline>(key.first)) << "\tbaseline\t" << key.second << '\t' << Format("%.1f", ns) << '\n';
+    for (const Row& r : rows_) out << r.c->name << '\t' << FormName(r.form) << '\t' << r.bytes << '\t' << Format("%.1f", r.nanoseconds) << '\n';
+}
+
+}  // namespace tavbench

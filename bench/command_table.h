@@ -1,0 +1,37 @@
+// The table both command programs print: each case's time per call beside the baselines
+// measured over the same bytes in the same run, as ratios, and the hard inputs' time per
+// byte at two sizes.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command_cases.h"
+
+namespace tavbench {
+
+class Table {
+public:
+    void addBaseline(Baseline baseline, size_t bytes, double nanoseconds);
+    void addCase(const Case& c, Form form, size_t bytes, double nanoseconds);
+    // Human-readable, one row per case, form and size.
+    void print(std::ostream& out) const;
+    // One line per measurement, "name<TAB>form<TAB>bytes<TAB>ns", for scripts to join.
+    void printRaw(std::ostream& out) const;
+
+private:
+    struct Row {
+        const Case* c;
+        Form form;
+        size_t bytes;
+        double nanoseconds;
+    };
+    std::map<std::pair<int, size_t>, double> baselines_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace tavbench

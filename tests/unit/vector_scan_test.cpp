@@ -1,0 +1,240 @@
+// The vector kernels against their plain twins, on both paths, at every alignment and at the
+// lengths around the vector widths, where the pieces and the tails meet; and the searches on
+// the inputs that make a naive search slow.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/before_after.h"
+#include "text/tokens.h"
+#include "text/trim.h"
+#include "text/vector_scan.h"
+#include "text/word_compare.h"
+#include "text/word_search.h"
+
+using namespace tav;
+
+namespace {
+
+class VectorPaths : public ::testing::TestWithParam<VectorPath> {
+protected:
+    void SetUp() override { UseVectorPath(GetParam()); }
+    void TearDown() override { UseVectorPath(VectorPath::Avx2); }
+};
+
+std::string PathName(const ::testing::TestParamInfo<VectorPath>& info) { return info.param == VectorPath::Sse2 ? "Sse2" : "Avx2"; }
+
+INSTANTIATE_TEST_SUITE_P(Both, VectorPaths, ::testing::Values(VectorPath::Sse2, VectorPath::Avx2), PathName);
+
+// Lengths on both sides of every piece size the kernels use (16, 32, 64, 128).
+std::vector<int32_t> Lengths() {
+    std::vector<int32_t> lengths;
+    for (int32_t n = 0; n <= 140; ++n) lengths.push_back(n);
+    for (int32_t n : {255, 256, 257, 511, 4095, 4096, 4097}) lengths.push_back(n);
+    return lengths;
+}
+
+// A text of `n` bytes drawn from `alphabet`, copied to the end of a buffer at `offset` from
+// its start, so that the sanitizer sees any read past it.
+class Placed {
+public:
+    Placed(const std::vector<uint8_t>& bytes, size_t offset) : buffer_(offset + bytes.size()), offset_(offset) {
+        std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    const uint8_t* data() const { return buffer_.data() + offset_; }
+
+private:
+    std::vector<uint8_t> buffer_;
+    size_t offset_;
+};
+
+std::vector<uint8_t> Draw(std::mt19937& random, int32_t n, const std::string& alphabet) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(alphabet[random() % alphabet.size()]);
+    return bytes;
+}
+
+struct NamedClass {
+    const char* name;
+    ByteClass byteClass;
+    std::string alphabet;  // members and others, the text is drawn from
+};
+
+const NamedClass Classes[] = {
+    {"blanks", ClassOf(Blanks), std::string(" \t\r\n\v\f\x1a", 7) + std::string(1, '\0') + "ab,9\xe9"},
+    {"one byte", ClassOf(ByteSet{'\r'}), "\r\nab"},
+    {"not a name's", ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); }), "az_09.-# \xff"},
+    {"high bytes", ByteClass::Of([](uint8_t b) { return b >= 0xC0; }), "a\xc0\xff\x7f\x80"},
+    {"odd bytes", ByteClass::Of([](uint8_t b) { return (b & 1) != 0; }), "abcdef\x81\x82"},
+    {"given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("|\xe9;"), 3), "|;\xe9 a"},
+    {"nothing", ByteClass::Of([](uint8_t) { return false; }), "ab"},
+    {"everything", ByteClass::Of([](uint8_t) { return true; }), "ab"},
+};
+
+TEST_P(VectorPaths, ClassScansAgreeWithThePlainLoops) {
+    std::mt19937 random(7);
+    for (const NamedClass& c : Classes) {
+        for (int32_t n : Lengths()) {
+            for (size_t offset = 0; offset < 32; offset += n > 300 ? 7 : 1) {
+                const Placed text(Draw(random, n, c.alphabet), offset);
+                const uint8_t* t = text.data();
+                SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(n) + ", offset " + std::to_string(offset));
+                ASSERT_EQ(FindIn(t, n, c.byteClass), plain::FindIn(t, n, c.byteClass));
+                ASSERT_EQ(FindNotIn(t, n, c.byteClass), plain::FindNotIn(t, n, c.byteClass));
+                ASSERT_EQ(FindLastIn(t, n, c.byteClass), plain::FindLastIn(t, n, c.byteClass));
+                ASSERT_EQ(FindLastNotIn(t, n, c.byteClass), plain::FindLastNotIn(t, n, c.byteClass));
+                ASSERT_EQ(CountIn(t, n, c.byteClass), plain::CountIn(t, n, c.byteClass));
+            }
+        }
+    }
+}
+
+// One member among others at every place: the scans must see it in whichever piece or
+// tail it falls, from either end.
+TEST_P(VectorPaths, ClassScansFindALoneByteWhereverItStands) {
+    const ByteClass cr = ClassOf(ByteSet{'\r'});
+    for (int32_t n = 1; n <= 100; ++n) {
+        for (int32_t at = 0; at < n; ++at) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(n), 'a');
+            bytes[static_cast<size_t>(at)] = '\r';
+            const Placed text(bytes, static_cast<size_t>(at % 17));
+            ASSERT_EQ(FindIn(text.data(), n, cr), at) << n;
+            ASSERT_EQ(FindLastIn(text.data(), n, cr), at) << n;
+            ASSERT_EQ(FindNotIn(text.data(), n, cr), at == 0 ? (n > 1 ? 1 : n) : 0) << n;
+            ASSERT_EQ(CountIn(text.data(), n, cr), 1u) << n;
+        }
+    }
+}
+
+// The copies write exactly their n bytes: guards on both sides stay as they were.
+TEST_P(VectorPaths, CopiesWriteTheirBytesAndNothingElse) {
+    std::mt19937 random(11);
+    using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
+    const Copy fast[] = {CopyBytes, CopyUpper, CopyLower};
+    const Copy slow[] = {plain::CopyBytes, plain::CopyUpper, plain::CopyLower};
+    for (int k = 0; k < 3; ++k) {
+        for (int32_t n : Lengths()) {
+            const std::vector<uint8_t> in = Draw(random, n, "aZ@[`{zA09 \xe1\xc1");
+            for (size_t offset = 0; offset < 32; offset += 5) {
+                std::vector<uint8_t> out(offset + static_cast<size_t>(n) + 40, 0xEE), expected = out;
+                fast[k](out.data() + offset, in.data(), n);
+                slow[k](expected.data() + offset, in.data(), n);
+                ASSERT_EQ(out, expected) << "copy " << k << ", length " << n << ", offset " << offset;
+            }
+        }
+    }
+}
+
+TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
+    std::mt19937 random(13);
+    for (int32_t n : Lengths()) {
+        for (size_t offset = 0; offset < 32; offset += 3) {
+            const Placed text(Draw(random, n, "ab \t\r\n,;\x1a"), offset);
+            const uint8_t* t = text.data();
+            const uint32_t joined = JoinedSize(t, n);
+            ASSERT_EQ(joined, plain::JoinedLength(t, n));
+            std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
+            JoinLineBreaks(t, n, out.data(), joined);
+            plain::JoinLines(t, n, expected.data());
+            ASSERT_EQ(out, expected) << n;
+            ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0)) << n;
+            ASSERT_EQ(CountTokenFields(t, n, true), plain::CountTokens(t, n, 1)) << n;
+        }
+    }
+}
+
+TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
+    std::mt19937 random(17);
+    for (int32_t n : Lengths()) {
+        const std::vector<uint8_t> a = Draw(random, n, "aAbB@` ,");
+        std::vector<uint8_t> b = a;
+        for (uint8_t& c : b) c = (random() & 1) ? UpperAscii(c) : LowerAscii(c);
+        if (n > 0) b[random() % b.size()] ^= (random() & 1) ? 0x20 : 0x01;  // often a case only
+        ASSERT_EQ(CommonLengthIgnoringCase(a.data(), b.data(), n), plain::CommonLengthIgnoringCase(a.data(), b.data(), n));
+        for (int32_t distance : {0, 1, 15, 16, 33}) {
+            if (distance >= n) continue;
+            const FoldedByte x = FoldedByte::Of('a'), y = FoldedByte::Of('@');
+            for (int32_t from = 0; from < 3 && from < n; ++from) {
+                for (const ByteClass* before : {static_cast<const ByteClass*>(nullptr), &Classes[2].byteClass, &Classes[4].byteClass}) {
+                    ASSERT_EQ(FindPair(a.data(), from, n - 1 - distance, x, y, distance, before),
+                              plain::FindPair(a.data(), from, n - 1 - distance, x, y, distance, before));
+                }
+            }
+        }
+    }
+}
+
+TEST(VectorPath, TestsCanNarrowThePathAndWidenItBackToTheBest) {
+    EXPECT_EQ(UseVectorPath(VectorPath::Sse2), VectorPath::Sse2);
+    EXPECT_EQ(ActiveVectorPath(), VectorPath::Sse2);
+    EXPECT_EQ(UseVectorPath(VectorPath::Avx2), BestVectorPath());
+}
+
+// --- the searches on hard inputs -----------------------------------------------------------
+
+std::string Repeat(const std::string& unit, size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += unit;
+    s.resize(bytes);
+    return s;
+}
+
+struct HardSearch {
+    const char* name;
+    std::string word;
+    std::string text;
+};
+
+std::vector<HardSearch> HardSearches() {
+    const std::string as(3000, 'a');
+    return {
+        {"many equal bytes in the same bytes", std::string(255, 'a'), as},
+        {"one differing byte at the end", std::string(255, 'a') + "b", as},
+        {"found only at the end", std::string(255, 'a') + "b", as + std::string(255, 'a') + "b"},
+        {"a near-match at every other byte", Repeat("a,", 254) + "b", Repeat("a,", 3000)},
+        {"periodic, found after the near-matches", Repeat("abcab", 100) + "d", Repeat("abcab", 3000) + Repeat("abcab", 100) + "d"},
+        {"the word longer than the text", std::string(300, 'A'), std::string(200, 'a')},
+    };
+}
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
+
+TEST_P(VectorPaths, SearchesOnHardInputsAnswerAsThePlainLoops) {
+    for (const HardSearch& h : HardSearches()) {
+        SCOPED_TRACE(h.name);
+        const uint8_t* w = Bytes(h.word);
+        const uint8_t* t = Bytes(h.text);
+        const int32_t m = Length(h.word), n = Length(h.text);
+        for (int32_t flags : {0, 1, 2, 4}) {
+            EXPECT_EQ(BeforeSpan(w, m, t, n, flags), plain::BeforeSpan(w, m, t, n, flags));
+            EXPECT_EQ(AfterSpan(w, m, t, n, flags), plain::AfterSpan(w, m, t, n, flags));
+        }
+        for (int32_t occurrence : {-1, 1, 2, 40}) {
+            for (uint32_t options : {0u, 1u, 2u, 4u, 8u, 256u, 257u}) {
+                EXPECT_EQ(SearchWord(w, m, t, n, occurrence, options), plain::SearchWord(w, m, t, n, occurrence, options))
+                    << "occurrence " << occurrence << ", options " << options;
+            }
+        }
+    }
+}
+
+// With no allowance the matcher turns to the Z-array at once: its lengths must be the
+// direct comparison's at every step it is asked for.
+TEST(WordMatcher, MeasuresTheSameOnTheZArray) {
+    for (const HardSearch& h : HardSearches()) {
+        SCOPED_TRACE(h.name);
+        const int32_t m = Length(h.word), n = Length(h.text);
+        WordMatcher direct(Bytes(h.word), m, Bytes(h.text), n, UINT32_MAX);
+        WordMatcher onZ(Bytes(h.word), m, Bytes(h.text), n, 0);
+        for (int32_t i = 0; i < n; i += 1 + i % 3) ASSERT_EQ(onZ.matchedLength(i), direct.matchedLength(i)) << i;
+        WordMatcher findDirect(Bytes(h.word), m, Bytes(h.text), n, UINT32_MAX);
+        WordMatcher findOnZ(Bytes(h.word), m, Bytes(h.text), n, 0);
+        const int32_t last = n - m;
+        EXPECT_EQ(findOnZ.findWhole(0, last), findDirect.findWhole(0, last));
+    }
+}
+
+}  // namespace
