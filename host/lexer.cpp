@@ -4,20 +4,20 @@ namespace tavhost {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Digits with an optional sign and fraction, from i; true for a number with a fraction.
-size_t scanNumber(std::string_view s, size_t i, bool& fraction) {
+size_t ScanNumber(std::string_view s, size_t i, bool& fraction) {
     fraction = false;
     if (i < s.size() && s[i] == '-') ++i;
-    while (i < s.size() && isDigit(s[i])) ++i;
-    if (i + 1 < s.size() && s[i] == '.' && isDigit(s[i + 1])) {
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i + 1 < s.size() && s[i] == '.' && IsDigit(s[i + 1])) {
         fraction = true;
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i;
     }
     return i;
 }
@@ -48,13 +48,13 @@ bool Lex(std::string_view line, std::vector<Token>& tokens, std::string& error) 
             }
             add(TokenKind::Text, start, std::string(line.substr(i + 1, close - i - 1)));
             i = close + 1;
-        } else if (isDigit(c) || (c == '-' && i + 1 < line.size() && isDigit(line[i + 1]))) {
+        } else if (IsDigit(c) || (c == '-' && i + 1 < line.size() && IsDigit(line[i + 1]))) {
             bool fraction;
-            i = scanNumber(line, i, fraction);
+            i = ScanNumber(line, i, fraction);
             add(fraction ? TokenKind::Number : TokenKind::Integer, start, std::string(line.substr(start, i - start)));
         } else if (c == '$') {
             bool fraction;
-            size_t end = scanNumber(line, i + 1, fraction);
+            size_t end = ScanNumber(line, i + 1, fraction);
             if (end == i + 1 || line[end - 1] == '-') {
                 error = "column " + std::to_string(start + 1) + ": a currency value needs digits after $";
                 return false;
@@ -62,11 +62,11 @@ bool Lex(std::string_view line, std::vector<Token>& tokens, std::string& error) 
             add(TokenKind::Currency, start, std::string(line.substr(i + 1, end - i - 1)));
             i = end;
         } else if (c == '.' && i + 2 < line.size() && line[i + 2] == '.' &&
-                   (upper(line[i + 1]) == 'T' || upper(line[i + 1]) == 'F')) {
-            add(upper(line[i + 1]) == 'T' ? TokenKind::True : TokenKind::False, start, std::string(line.substr(i, 3)));
+                   (Upper(line[i + 1]) == 'T' || Upper(line[i + 1]) == 'F')) {
+            add(Upper(line[i + 1]) == 'T' ? TokenKind::True : TokenKind::False, start, std::string(line.substr(i, 3)));
             i += 3;
-        } else if (isNameStart(c)) {
-            while (i < line.size() && isNameChar(line[i])) ++i;
+        } else if (IsNameStart(c)) {
+            while (i < line.size() && IsNameChar(line[i])) ++i;
             add(TokenKind::Name, start, std::string(line.substr(start, i - start)));
         } else {
             TokenKind kind;

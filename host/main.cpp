@@ -10,7 +10,7 @@
 
 namespace {
 
-int usage() {
+int Usage() {
     std::cerr << "usage: tavhost [--check-handles] [--library PATH] [script | -]\n"
                  "       tavhost --version\n";
     return 2;
@@ -32,13 +32,13 @@ int main(int argc, char** argv) {
         if (arg == "--check-handles") {
             checkHandles = true;
         } else if (arg == "--library") {
-            if (++i >= argc) return usage();
+            if (++i >= argc) return Usage();
             libraryPath = argv[i];
         } else if (!haveScript && (arg == "-" || arg.rfind("--", 0) != 0)) {
             script = arg;
             haveScript = true;
         } else {
-            return usage();
+            return Usage();
         }
     }
 

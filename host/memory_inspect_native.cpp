@@ -11,10 +11,10 @@ namespace tavhost {
 
 namespace {
 constexpr unsigned LockCountMask = 0x00FF;
-void* systemBlock(uint32_t handle) { return reinterpret_cast<void*>(static_cast<uintptr_t>(handle)); }
+void* SystemBlock(uint32_t handle) { return reinterpret_cast<void*>(static_cast<uintptr_t>(handle)); }
 }  // namespace
 
-uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(systemBlock(systemHandle)) & LockCountMask; }
-uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(systemBlock(systemHandle))); }
+uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(SystemBlock(systemHandle)) & LockCountMask; }
+uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(SystemBlock(systemHandle))); }
 
 }  // namespace tavhost

@@ -8,10 +8,10 @@
 namespace tavhost {
 
 namespace {
-HGLOBAL systemBlock(uint32_t handle) { return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(handle)); }
+HGLOBAL SystemBlock(uint32_t handle) { return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(handle)); }
 }  // namespace
 
-uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(systemBlock(systemHandle)) & GMEM_LOCKCOUNT; }
-uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(systemBlock(systemHandle))); }
+uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(SystemBlock(systemHandle)) & GMEM_LOCKCOUNT; }
+uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(SystemBlock(systemHandle))); }
 
 }  // namespace tavhost

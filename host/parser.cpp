@@ -54,7 +54,7 @@ private:
     size_t pos_ = 0;
 };
 
-int32_t toInteger(const Token& t) {
+int32_t ToInteger(const Token& t) {
     errno = 0;
     long long v = std::strtoll(t.text.c_str(), nullptr, 10);
     if (errno != 0 || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -62,7 +62,7 @@ int32_t toInteger(const Token& t) {
     return static_cast<int32_t>(v);
 }
 
-int32_t Parser::integer() { return toInteger(expect(TokenKind::Integer, "an integer")); }
+int32_t Parser::integer() { return ToInteger(expect(TokenKind::Integer, "an integer")); }
 
 Colour Parser::colour() {
     int32_t parts[3];
@@ -92,7 +92,7 @@ Expr Parser::term() {
     Token t = peek();
     switch (t.kind) {
     case TokenKind::Text: take(); e.literal = Value::Text(t.text); return e;
-    case TokenKind::Integer: take(); e.literal = Value::Integer(toInteger(t)); return e;
+    case TokenKind::Integer: take(); e.literal = Value::Integer(ToInteger(t)); return e;
     case TokenKind::Number: {
         take();
         size_t point = t.text.find('.');

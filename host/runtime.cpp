@@ -38,7 +38,7 @@ private:
 // that it never passes for one of the system's blocks.
 const uint32_t TableFullMarker[4] = {};
 
-uint32_t markerWord() { return WordOf(TableFullMarker); }
+uint32_t MarkerWord() { return WordOf(TableFullMarker); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ Runtime::~Runtime() {
     tav::HandleTable& t = handleTable();
     for (uint32_t i = 1; i < t.capacity; ++i) {
         uint32_t block = t.block(i);
-        if (block != 0 && block != markerWord()) freeBlock(i);
+        if (block != 0 && block != MarkerWord()) freeBlock(i);
     }
     if (current_ == this) current_ = nullptr;
 }
@@ -300,7 +300,7 @@ std::vector<uint32_t> Runtime::fillTable() {
     tav::HandleTable& t = handleTable();
     for (uint32_t i = 1; i < t.capacity; ++i) {
         if (static_cast<uint32_t>(t.block(i)) == 0) {
-            t.block(i) = markerWord();
+            t.block(i) = MarkerWord();
             markers.push_back(i);
         }
     }
@@ -311,7 +311,7 @@ void Runtime::emptyTable(const std::vector<uint32_t>& markers) {
     if (markers.empty()) return;
     tav::HandleTable& t = handleTable();
     for (uint32_t i : markers)
-        if (static_cast<uint32_t>(t.block(i)) == markerWord()) t.block(i) = 0;
+        if (static_cast<uint32_t>(t.block(i)) == MarkerWord()) t.block(i) = 0;
     // The search for a free slot starts again from the lowest free one.
     uint16_t hint = 1;
     while (hint < t.capacity && static_cast<uint32_t>(t.block(hint)) != 0) ++hint;

@@ -54,6 +54,14 @@ struct Faults {
     std::optional<int32_t> fieldOffset;  // service 25 answers this
     bool shortRead = false;              // service 33 reads one byte less
     bool tableFull = false;              // no free handle slot during the next command
+
+    // The answer a forced fault gives, once; empty when none is set.
+    static std::optional<uint32_t> Take(std::optional<int32_t>& fault) {
+        if (!fault) return std::nullopt;
+        const auto answer = static_cast<uint32_t>(*fault);
+        fault.reset();
+        return answer;
+    }
 };
 
 // The errors the host answers on its own account (negated in service answers).

@@ -9,19 +9,15 @@
 namespace tavhost {
 
 namespace {
-uint32_t answerOf(int32_t value) { return static_cast<uint32_t>(value); }
+uint32_t AnswerOf(int32_t value) { return static_cast<uint32_t>(value); }
 }  // namespace
 
 std::optional<uint32_t> Runtime::fieldOffset(uint32_t refAddress) {
-    if (faults_.fieldOffset) {
-        int32_t forced = *faults_.fieldOffset;
-        faults_.fieldOffset.reset();
-        return answerOf(forced);
-    }
+    if (auto forced = Faults::Take(faults_.fieldOffset)) return forced;
     RefBody ref = ReadRef(refAddress);
     const Table* t = ref.where >= 1 ? workAreas_.table(ref.where) : nullptr;
-    if (t == nullptr) return answerOf(-HostErrorNoTable);
-    if (ref.id >= t->fields.size()) return answerOf(-HostErrorNoField);
+    if (t == nullptr) return AnswerOf(-HostErrorNoTable);
+    if (ref.id >= t->fields.size()) return AnswerOf(-HostErrorNoField);
     // A table without records has nothing to read: the end of its stream, length 0.
     auto cell = t->cell(ref.id);
     return cell ? cell->offset : static_cast<uint32_t>(t->bytes.size());
@@ -36,7 +32,7 @@ std::optional<uint32_t> Runtime::fieldLength(uint32_t refAddress) {
 
 std::optional<uint32_t> Runtime::seekChannel(uint32_t channel, uint32_t position, uint32_t origin) {
     Table* t = workAreas_.byChannel(channel);
-    if (t == nullptr) return answerOf(-HostErrorNoTable);
+    if (t == nullptr) return AnswerOf(-HostErrorNoTable);
     int64_t base = origin == 1 ? t->position : origin == 2 ? static_cast<int64_t>(t->bytes.size()) : 0;
     int64_t target = base + static_cast<int32_t>(position);
     t->position = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, UINT32_MAX));

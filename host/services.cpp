@@ -73,9 +73,9 @@ void Runtime::raiseError(int32_t number) {
 
 namespace {
 
-std::string word(uint32_t w) { return std::to_string(static_cast<int32_t>(w)); }
+std::string Word(uint32_t w) { return std::to_string(static_cast<int32_t>(w)); }
 
-std::string textAt(uint32_t address) {
+std::string TextAt(uint32_t address) {
     if (address == 0) return "null";
     const char* text = AtAddress<const char>(address);
     return QuoteText(std::string_view(text, strnlen(text, tav::TitleBufferSize)));
@@ -93,22 +93,22 @@ std::string Runtime::describeArguments(const tav::ServiceCall& call) {
     case tav::ServiceGetCurrentWindow:
     case tav::ServiceRaiseError:
     case tav::ServiceRaiseErrorAlt:
-    case tav::ServiceGetSystemWindow: args = word(p0); break;
+    case tav::ServiceGetSystemWindow: args = Word(p0); break;
     case tav::ServiceGetFieldOffset:
     case tav::ServiceGetFieldLength: args = describeRef(p0); break;
     case tav::ServiceStoreReference: args = describeRef(p0) + ", " + describeValue(p1); break;
     case tav::ServiceLoadReference: args = describeRef(p0) + ", &"; break;
-    case tav::ServiceReadChannel: args = word(p0) + ", &, " + word(p2) + ", " + word(p3); break;
+    case tav::ServiceReadChannel: args = Word(p0) + ", &, " + Word(p2) + ", " + Word(p3); break;
     case tav::ServiceSeekChannel:
-    case tav::ServiceGetWindowEdge: args = word(p0) + ", " + word(p1) + ", " + word(p2); break;
-    case tav::ServiceWindowCommand: args = word(p0) + ", " + word(p1); break;
-    case tav::ServiceGetWindowTitle: args = word(p0) + ", &, " + word(p2); break;
-    case tav::ServiceGetWindowCursor: args = "&, " + word(p1) + ", " + word(p2); break;
-    case tav::ServiceGetMousePosition: args = "&, " + word(p1); break;
-    case tav::ServiceResolveName: args = word(p0) + ", " + word(p1) + ", &"; break;
-    case tav::ServiceFindName: args = textAt(p0); break;
-    case tav::ServiceLookupWindow: args = textAt(p0) + ", " + word(p1); break;
-    default: args = word(p0) + ", " + word(p1) + ", " + word(p2) + ", " + word(p3); break;
+    case tav::ServiceGetWindowEdge: args = Word(p0) + ", " + Word(p1) + ", " + Word(p2); break;
+    case tav::ServiceWindowCommand: args = Word(p0) + ", " + Word(p1); break;
+    case tav::ServiceGetWindowTitle: args = Word(p0) + ", &, " + Word(p2); break;
+    case tav::ServiceGetWindowCursor: args = "&, " + Word(p1) + ", " + Word(p2); break;
+    case tav::ServiceGetMousePosition: args = "&, " + Word(p1); break;
+    case tav::ServiceResolveName: args = Word(p0) + ", " + Word(p1) + ", &"; break;
+    case tav::ServiceFindName: args = TextAt(p0); break;
+    case tav::ServiceLookupWindow: args = TextAt(p0) + ", " + Word(p1); break;
+    default: args = Word(p0) + ", " + Word(p1) + ", " + Word(p2) + ", " + Word(p3); break;
     }
     return "(" + args + ")";
 }

@@ -22,34 +22,34 @@ namespace {
 
 constexpr const char* WindowClass = "TavhostWindow";
 
-HWND handleOf(const Window& window) { return static_cast<HWND>(window.system); }
+HWND HandleOf(const Window& window) { return static_cast<HWND>(window.system); }
 
-COLORREF rgb(Colour c) { return RGB(c.red, c.green, c.blue); }
+COLORREF Rgb(Colour c) { return RGB(c.red, c.green, c.blue); }
 
-void paint(HWND hwnd, const Window& window) {
+void Paint(HWND hwnd, const Window& window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    HBRUSH fill = CreateSolidBrush(rgb(window.fill));
+    HBRUSH fill = CreateSolidBrush(Rgb(window.fill));
     FillRect(dc, &client, fill);
     DeleteObject(fill);
     SetBkMode(dc, TRANSPARENT);
     for (const DrawOp& op : window.drawing) {
         if (op.kind == DrawOp::Box) {
             RECT box{op.box.left, op.box.top, op.box.right, op.box.bottom};
-            HBRUSH brush = CreateSolidBrush(rgb(op.colour));
+            HBRUSH brush = CreateSolidBrush(Rgb(op.colour));
             FillRect(dc, &box, brush);
             DeleteObject(brush);
         } else {
-            SetTextColor(dc, rgb(op.colour));
+            SetTextColor(dc, Rgb(op.colour));
             TextOutA(dc, op.x, op.y, op.text.data(), static_cast<int>(op.text.size()));
         }
     }
     EndPaint(hwnd, &ps);
 }
 
-LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -59,7 +59,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_ERASEBKGND: return 1;  // WM_PAINT fills the whole client area
     case WM_PAINT:
         if (window != nullptr) {
-            paint(hwnd, *window);
+            Paint(hwnd, *window);
             return 0;
         }
         break;
@@ -78,7 +78,7 @@ struct SystemWindows::State {
 
 SystemWindows::SystemWindows() : state_(std::make_unique<State>()) {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = windowProc;
+    wc.lpfnWndProc = WindowProc;
     wc.hInstance = state_->instance;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.lpszClassName = WindowClass;
@@ -99,7 +99,7 @@ void SystemWindows::open(Window& window) {
 }
 
 void SystemWindows::close(Window& window) {
-    HWND hwnd = handleOf(window);
+    HWND hwnd = HandleOf(window);
     if (hwnd == nullptr) return;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
@@ -108,41 +108,41 @@ void SystemWindows::close(Window& window) {
 }
 
 void SystemWindows::show(Window& window, bool visible) {
-    if (HWND hwnd = handleOf(window)) ShowWindow(hwnd, visible ? SW_SHOW : SW_HIDE);
+    if (HWND hwnd = HandleOf(window)) ShowWindow(hwnd, visible ? SW_SHOW : SW_HIDE);
 }
 
 void SystemWindows::toFront(Window& window) {
-    if (HWND hwnd = handleOf(window)) {
+    if (HWND hwnd = HandleOf(window)) {
         SetForegroundWindow(hwnd);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
 }
 
 void SystemWindows::toBack(Window& window) {
-    if (HWND hwnd = handleOf(window)) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (HWND hwnd = HandleOf(window)) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool SystemWindows::edges(const Window& window, Edges& out) const {
     RECT r;
-    HWND hwnd = handleOf(window);
+    HWND hwnd = HandleOf(window);
     if (hwnd == nullptr || !GetWindowRect(hwnd, &r)) return false;
     out = Edges{r.top, r.left, r.bottom, r.right};
     return true;
 }
 
 bool SystemWindows::visible(const Window& window, bool& out) const {
-    HWND hwnd = handleOf(window);
+    HWND hwnd = HandleOf(window);
     if (hwnd == nullptr) return false;
     out = IsWindowVisible(hwnd) != FALSE;
     return true;
 }
 
 uint32_t SystemWindows::handle(const Window& window) const {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handleOf(window)));
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(HandleOf(window)));
 }
 
 void SystemWindows::repaint(Window& window) {
-    if (HWND hwnd = handleOf(window)) {
+    if (HWND hwnd = HandleOf(window)) {
         InvalidateRect(hwnd, nullptr, TRUE);
         UpdateWindow(hwnd);
     }

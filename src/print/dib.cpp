@@ -6,13 +6,13 @@ namespace tav {
 
 namespace {
 
-uint32_t headerSize(const void* header) {
+uint32_t HeaderSize(const void* header) {
     uint32_t size;
     std::memcpy(&size, header, sizeof size);
     return size;
 }
 
-uint16_t entriesForBits(uint16_t bits) {
+uint16_t EntriesForBits(uint16_t bits) {
     switch (bits) {
     case 1: return 2;
     case 4: return 16;
@@ -24,24 +24,24 @@ uint16_t entriesForBits(uint16_t bits) {
 }  // namespace
 
 uint16_t ColorTableEntries(const void* header) {
-    if (headerSize(header) == InfoHeaderSize) {
+    if (HeaderSize(header) == InfoHeaderSize) {
         BITMAPINFOHEADER info;
         std::memcpy(&info, header, sizeof info);
         if (info.biClrUsed != 0) return static_cast<uint16_t>(info.biClrUsed);
-        return entriesForBits(info.biBitCount);
+        return EntriesForBits(info.biBitCount);
     }
     BITMAPCOREHEADER core;
     std::memcpy(&core, header, sizeof core);
-    return entriesForBits(core.bcBitCount);
+    return EntriesForBits(core.bcBitCount);
 }
 
 uint32_t ColorTableBytes(const void* header) {
-    uint32_t entrySize = headerSize(header) == InfoHeaderSize ? sizeof(RGBQUAD) : 3;
+    uint32_t entrySize = HeaderSize(header) == InfoHeaderSize ? sizeof(RGBQUAD) : 3;
     return ColorTableEntries(header) * entrySize;
 }
 
 const uint8_t* DibPixels(const void* header) {
-    return static_cast<const uint8_t*>(header) + headerSize(header) + static_cast<uint16_t>(ColorTableBytes(header));
+    return static_cast<const uint8_t*>(header) + HeaderSize(header) + static_cast<uint16_t>(ColorTableBytes(header));
 }
 
 uint8_t* DibPixels(void* header) { return const_cast<uint8_t*>(DibPixels(static_cast<const void*>(header))); }

@@ -30,38 +30,38 @@ struct DialogState {
     std::deque<MSG> queue;
 };
 
-DialogState& state() {
+DialogState& State() {
     static DialogState s;
     return s;
 }
 
-HWND control(int id) {
-    for (NativeWindow& c : state().controls)
+HWND Control(int id) {
+    for (NativeWindow& c : State().controls)
         if (c.id == id) return &c;
     return nullptr;
 }
 
-bool isDialog(HWND window) { return state().live && window == &state().dialog; }
+bool IsDialog(HWND window) { return State().live && window == &State().dialog; }
 
 }  // namespace
 
-const NativeDialogState& NativeProgressDialog() { return state().seen; }
+const NativeDialogState& NativeProgressDialog() { return State().seen; }
 
 void NativeSetString604(const char* format) {
-    state().hasString = format != nullptr;
-    state().string604 = format != nullptr ? format : "";
+    State().hasString = format != nullptr;
+    State().string604 = format != nullptr ? format : "";
 }
 
-void NativeSetPrintingTemplate(bool present) { state().hasTemplate = present; }
+void NativeSetPrintingTemplate(bool present) { State().hasTemplate = present; }
 
 void NativeCancelProgressDialog() {
-    DialogState& s = state();
+    DialogState& s = State();
     if (!s.live) return;
     MSG msg{};
     msg.hwnd = &s.dialog;
     msg.message = WM_COMMAND;
     msg.wParam = MAKEWPARAM(IDCANCEL, BN_CLICKED);
-    msg.lParam = reinterpret_cast<LPARAM>(control(IDCANCEL));
+    msg.lParam = reinterpret_cast<LPARAM>(Control(IDCANCEL));
     s.queue.push_back(msg);
 }
 
@@ -79,13 +79,13 @@ int ReleaseDC(HWND, HDC) { return 0; }
 HWND GetFocus() { return nullptr; }
 
 HWND SetFocus(HWND window) {
-    DialogState& s = state();
+    DialogState& s = State();
     if (s.live && window != nullptr && window != &s.dialog) s.seen.focus = window->id;
     return nullptr;
 }
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPARAM param) {
-    DialogState& s = state();
+    DialogState& s = State();
     if (!NativePrinterInstalled() || !s.hasTemplate || s.live || templateName == nullptr ||
         std::strcmp(templateName, "PRINTING") != 0)
         return nullptr;
@@ -99,18 +99,18 @@ HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPAR
 }
 
 BOOL DestroyWindow(HWND window) {
-    DialogState& s = state();
-    if (!isDialog(window)) return FALSE;
+    DialogState& s = State();
+    if (!IsDialog(window)) return FALSE;
     s.live = false;
     ++s.seen.destroyed;
     return TRUE;
 }
 
-HWND GetDlgItem(HWND dialog, int id) { return isDialog(dialog) ? control(id) : nullptr; }
+HWND GetDlgItem(HWND dialog, int id) { return IsDialog(dialog) ? Control(id) : nullptr; }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
-    DialogState& s = state();
-    if (!isDialog(dialog) || text == nullptr) return FALSE;
+    DialogState& s = State();
+    if (!IsDialog(dialog) || text == nullptr) return FALSE;
     char* into = id == 401 ? s.seen.text401 : id == 402 ? s.seen.text402 : nullptr;
     if (into == nullptr) return FALSE;
     std::snprintf(into, sizeof s.seen.text401, "%s", text);
@@ -118,7 +118,7 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
 }
 
 int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferSize) {
-    DialogState& s = state();
+    DialogState& s = State();
     if (buffer == nullptr || bufferSize <= 0) return 0;
     if (id != 604 || !s.hasString || !NativePrinterInstalled()) {
         buffer[0] = 0;
@@ -138,7 +138,7 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
 }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
-    DialogState& s = state();
+    DialogState& s = State();
     if (s.queue.empty()) return FALSE;
     *msg = s.queue.front();
     if (remove & PM_REMOVE) s.queue.pop_front();
@@ -146,8 +146,8 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
-    DialogState& s = state();
-    if (!isDialog(dialog) || msg == nullptr || msg->hwnd != dialog) return FALSE;
+    DialogState& s = State();
+    if (!IsDialog(dialog) || msg == nullptr || msg->hwnd != dialog) return FALSE;
     if (s.proc != nullptr) s.proc(dialog, msg->message, msg->wParam, msg->lParam);
     return TRUE;
 }
@@ -155,8 +155,8 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    DialogState& s = state();
-    if (msg != nullptr && isDialog(msg->hwnd) && s.proc != nullptr)
+    DialogState& s = State();
+    if (msg != nullptr && IsDialog(msg->hwnd) && s.proc != nullptr)
         s.proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     return 0;
 }

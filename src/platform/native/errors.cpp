@@ -10,7 +10,7 @@ constexpr DWORD ErrorMessageNotFound = 317;
 
 DWORD lastError = ERROR_SUCCESS;
 
-const char* messageOf(DWORD code) {
+const char* MessageOf(DWORD code) {
     switch (code) {
     case ERROR_SUCCESS: return "Success.";
     case ERROR_FILE_NOT_FOUND: return "File not found.";
@@ -51,7 +51,7 @@ DWORD NativeErrorFromErrno(int err) {
 }
 
 DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size, va_list*) {
-    const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) != 0 ? messageOf(messageId) : nullptr;
+    const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) != 0 ? MessageOf(messageId) : nullptr;
     if (text == nullptr || buffer == nullptr) {
         SetLastError(text == nullptr ? ErrorMessageNotFound : ERROR_INVALID_PARAMETER);
         return 0;

@@ -10,10 +10,10 @@
 
 namespace {
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)); }
-int descriptorOf(HANDLE h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)); }
+int DescriptorOf(HANDLE h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
 
-HANDLE notCreated(DWORD code) {
+HANDLE NotCreated(DWORD code) {
     SetLastError(code);
     return INVALID_HANDLE_VALUE;
 }
@@ -23,20 +23,20 @@ HANDLE notCreated(DWORD code) {
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void*, DWORD disposition, DWORD, HANDLE) {
     // What the library asks for: a new or emptied file, written only, shared with nobody.
     if (name == nullptr || access != GENERIC_WRITE || disposition != CREATE_ALWAYS)
-        return notCreated(ERROR_INVALID_PARAMETER);
+        return NotCreated(ERROR_INVALID_PARAMETER);
     int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return notCreated(NativeErrorFromErrno(errno));
+    if (fd < 0) return NotCreated(NativeErrorFromErrno(errno));
     // Truncate only once the file is ours: a file that another holder keeps locked stays intact.
     if (share == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        return notCreated(ERROR_SHARING_VIOLATION);
+        return NotCreated(ERROR_SHARING_VIOLATION);
     }
     if (ftruncate(fd, 0) != 0) {
         const DWORD code = NativeErrorFromErrno(errno);
         close(fd);
-        return notCreated(code);
+        return NotCreated(code);
     }
-    return handleOf(fd);
+    return HandleOf(fd);
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) {
@@ -52,7 +52,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) 
     const auto* p = static_cast<const unsigned char*>(buffer);
     DWORD done = 0;
     while (done < bytes) {
-        ssize_t n = write(descriptorOf(file), p + done, bytes - done);
+        ssize_t n = write(DescriptorOf(file), p + done, bytes - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A write that takes nothing has met the end of the space.
@@ -67,5 +67,5 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) 
 
 BOOL CloseHandle(HANDLE object) {
     if (object == INVALID_HANDLE_VALUE) return FALSE;
-    return close(descriptorOf(object)) == 0;
+    return close(DescriptorOf(object)) == 0;
 }

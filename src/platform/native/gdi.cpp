@@ -30,27 +30,27 @@ struct PrinterState {
     ABORTPROC abortProc = nullptr;
 };
 
-PrinterState& state() {
+PrinterState& State() {
     static PrinterState s;
     return s;
 }
 
 DWORD dialogError = 0;
 
-bool isPrinter(HDC dc) { return dc != nullptr && dc->magic == PrinterMagic; }
+bool IsPrinter(HDC dc) { return dc != nullptr && dc->magic == PrinterMagic; }
 
-void note(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void note(const char* format, ...) {
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) {
     char line[256];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    state().log += line;
-    state().log += '\n';
+    State().log += line;
+    State().log += '\n';
 }
 
-HGLOBAL devNamesBlock(const std::string& device, const std::string& port) {
+HGLOBAL DevNamesBlock(const std::string& device, const std::string& port) {
     static const char driver[] = "native";
     size_t bytes = sizeof(DEVNAMES) + sizeof driver + device.size() + 1 + port.size() + 1;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
@@ -74,7 +74,7 @@ HGLOBAL devNamesBlock(const std::string& device, const std::string& port) {
 }  // namespace
 
 void NativeInstallPrinter(const NativePrinter* printer) {
-    PrinterState& s = state();
+    PrinterState& s = State();
     s.installed = printer != nullptr;
     if (printer != nullptr) {
         s.printer = *printer;
@@ -87,11 +87,11 @@ void NativeInstallPrinter(const NativePrinter* printer) {
     s.abortProc = nullptr;
 }
 
-bool NativePrinterInstalled() { return state().installed; }
+bool NativePrinterInstalled() { return State().installed; }
 
-const char* NativePrinterLog() { return state().log.c_str(); }
+const char* NativePrinterLog() { return State().log.c_str(); }
 
-int NativeOpenPrinterContexts() { return state().openContexts; }
+int NativeOpenPrinterContexts() { return State().openContexts; }
 
 // --- contexts ----------------------------------------------------------------------
 
@@ -102,17 +102,17 @@ HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) {
 HDC CreateCompatibleDC(HDC) { return nullptr; }
 
 BOOL DeleteDC(HDC dc) {
-    if (!isPrinter(dc)) return FALSE;
+    if (!IsPrinter(dc)) return FALSE;
     dc->magic = 0;
     delete dc;
-    --state().openContexts;
-    note("DeleteDC");
+    --State().openContexts;
+    Note("DeleteDC");
     return TRUE;
 }
 
 int GetDeviceCaps(HDC dc, int index) {
-    if (!isPrinter(dc)) return 0;
-    const NativePrinter& p = state().printer;
+    if (!IsPrinter(dc)) return 0;
+    const NativePrinter& p = State().printer;
     switch (index) {
     case HORZRES: return p.pageWidth;
     case VERTRES: return p.pageHeight;
@@ -142,33 +142,33 @@ int GetDIBits(HDC, HBITMAP, UINT, UINT, LPVOID, BITMAPINFO*, UINT) { return 0; }
 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    if (!isPrinter(dc) || bits == nullptr || info == nullptr) return 0;
-    PrinterState& s = state();
-    note("StretchDIBits %d,%d %dx%d <- %d,%d %dx%d of %dx%d", x, y, width, height, sx, sy, swidth, sheight,
+    if (!IsPrinter(dc) || bits == nullptr || info == nullptr) return 0;
+    PrinterState& s = State();
+    Note("StretchDIBits %d,%d %dx%d <- %d,%d %dx%d of %dx%d", x, y, width, height, sx, sy, swidth, sheight,
          static_cast<int>(info->bmiHeader.biWidth), static_cast<int>(info->bmiHeader.biHeight));
     if (usage != DIB_RGB_COLORS || rop != SRCCOPY || s.dropped) return 0;
     return s.printer.failStretch != 0 && s.page == s.printer.failStretch ? 0 : sheight;
 }
 
 int SetStretchBltMode(HDC dc, int mode) {
-    if (!isPrinter(dc)) return 0;
-    note("SetStretchBltMode %d", mode);
+    if (!IsPrinter(dc)) return 0;
+    Note("SetStretchBltMode %d", mode);
     return 1;
 }
 
 int SetAbortProc(HDC dc, ABORTPROC proc) {
-    if (!isPrinter(dc)) return SP_ERROR;
-    state().abortProc = proc;
-    note("SetAbortProc");
+    if (!IsPrinter(dc)) return SP_ERROR;
+    State().abortProc = proc;
+    Note("SetAbortProc");
     return 1;
 }
 
 // The abort procedure is asked as the document starts (the only time Wine asks it) and,
 // as on Windows, after each page's band.
 int StartDocA(HDC dc, const DOCINFOA* doc) {
-    if (!isPrinter(dc) || doc == nullptr) return SP_ERROR;
-    PrinterState& s = state();
-    note("StartDocA \"%s\" size %d output %s type %s", doc->lpszDocName ? doc->lpszDocName : "(null)", doc->cbSize,
+    if (!IsPrinter(dc) || doc == nullptr) return SP_ERROR;
+    PrinterState& s = State();
+    Note("StartDocA \"%s\" size %d output %s type %s", doc->lpszDocName ? doc->lpszDocName : "(null)", doc->cbSize,
          doc->lpszOutput ? doc->lpszOutput : "(null)", doc->lpszDatatype ? doc->lpszDatatype : "(null)");
     s.page = 0;
     s.dropped = false;
@@ -178,18 +178,18 @@ int StartDocA(HDC dc, const DOCINFOA* doc) {
 }
 
 int StartPage(HDC dc) {
-    if (!isPrinter(dc)) return SP_ERROR;
-    PrinterState& s = state();
+    if (!IsPrinter(dc)) return SP_ERROR;
+    PrinterState& s = State();
     ++s.page;
-    note("StartPage");
+    Note("StartPage");
     if (s.dropped) return SP_ERROR;
     return s.printer.failStartPage != 0 && s.page == s.printer.failStartPage ? 0 : 1;
 }
 
 int EndPage(HDC dc) {
-    if (!isPrinter(dc)) return SP_ERROR;
-    PrinterState& s = state();
-    note("EndPage");
+    if (!IsPrinter(dc)) return SP_ERROR;
+    PrinterState& s = State();
+    Note("EndPage");
     if (s.dropped) return SP_ERROR;
     // The page's band has gone to the spooler; the user may have pressed Cancel meanwhile.
     if (s.printer.cancelOnPage != 0 && s.page == s.printer.cancelOnPage) NativeCancelProgressDialog();
@@ -201,9 +201,9 @@ int EndPage(HDC dc) {
 }
 
 int EndDoc(HDC dc) {
-    if (!isPrinter(dc)) return SP_ERROR;
-    PrinterState& s = state();
-    note("EndDoc");
+    if (!IsPrinter(dc)) return SP_ERROR;
+    PrinterState& s = State();
+    Note("EndDoc");
     if (s.dropped) return SP_ERROR;
     // Some platforms ask the abort procedure here too; a cancel then drops the job.
     if (s.printer.cancelInEndDoc) {
@@ -216,19 +216,19 @@ int EndDoc(HDC dc) {
 // --- the Print dialog ----------------------------------------------------------------
 
 BOOL PrintDlgA(PRINTDLGA* dialog) {
-    PrinterState& s = state();
+    PrinterState& s = State();
     dialogError = 0;
     if (dialog == nullptr || dialog->lStructSize != sizeof(PRINTDLGA)) {
         dialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }
-    note("PrintDlgA flags 0x%x", static_cast<unsigned>(dialog->Flags));
+    Note("PrintDlgA flags 0x%x", static_cast<unsigned>(dialog->Flags));
     if (!s.installed) {
         dialogError = PDERR_NODEFAULTPRN;
         return FALSE;
     }
     if (!(dialog->Flags & PD_RETURNDEFAULT) && s.printer.dialogCancelled) return FALSE;
-    dialog->hDevNames = devNamesBlock(s.device, s.port);
+    dialog->hDevNames = DevNamesBlock(s.device, s.port);
     dialog->hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 156);
     if (dialog->Flags & PD_RETURNDC) {
         dialog->hDC = new NativeDC{PrinterMagic};

@@ -20,14 +20,14 @@ struct Block {
 
 SIZE_T allocationLimit = 0;
 
-Block* blockOf(HGLOBAL mem) {
+Block* BlockOf(HGLOBAL mem) {
     auto* b = static_cast<Block*>(mem);
     return b != nullptr && b->magic == BlockMagic ? b : nullptr;
 }
 
-bool overLimit(SIZE_T bytes) { return allocationLimit != 0 && bytes > allocationLimit; }
+bool OverLimit(SIZE_T bytes) { return allocationLimit != 0 && bytes > allocationLimit; }
 
-HGLOBAL refused(DWORD code) {
+HGLOBAL Refused(DWORD code) {
     SetLastError(code);
     return nullptr;
 }
@@ -37,13 +37,13 @@ HGLOBAL refused(DWORD code) {
 void NativeSetAllocationLimit(SIZE_T bytes) { allocationLimit = bytes; }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-    if (overLimit(bytes)) return refused(ERROR_NOT_ENOUGH_MEMORY);
+    if (OverLimit(bytes)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* b = static_cast<Block*>(std::malloc(sizeof(Block)));
-    if (b == nullptr) return refused(ERROR_NOT_ENOUGH_MEMORY);
+    if (b == nullptr) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     b->data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
     if (b->data == nullptr) {
         std::free(b);
-        return refused(ERROR_NOT_ENOUGH_MEMORY);
+        return Refused(ERROR_NOT_ENOUGH_MEMORY);
     }
     if (flags & GMEM_ZEROINIT) std::memset(b->data, 0, bytes);
     b->magic = BlockMagic;
@@ -53,25 +53,25 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL mem) {
-    Block* b = blockOf(mem);
+    Block* b = BlockOf(mem);
     if (b == nullptr) return nullptr;
     if (b->lockCount < GMEM_LOCKCOUNT) ++b->lockCount;
     return b->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
-    Block* b = blockOf(mem);
+    Block* b = BlockOf(mem);
     if (b == nullptr || b->lockCount == 0) return FALSE;
     --b->lockCount;
     return b->lockCount != 0;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
-    Block* b = blockOf(mem);
-    if (b == nullptr) return refused(ERROR_INVALID_HANDLE);
-    if (overLimit(bytes)) return refused(ERROR_NOT_ENOUGH_MEMORY);
+    Block* b = BlockOf(mem);
+    if (b == nullptr) return Refused(ERROR_INVALID_HANDLE);
+    if (OverLimit(bytes)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
-    if (data == nullptr) return refused(ERROR_NOT_ENOUGH_MEMORY);
+    if (data == nullptr) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     SIZE_T kept = bytes < b->size ? bytes : b->size;
     std::memcpy(data, b->data, kept);
     if ((flags & GMEM_ZEROINIT) && bytes > kept) std::memset(data + kept, 0, bytes - kept);
@@ -82,7 +82,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
-    Block* b = blockOf(mem);
+    Block* b = BlockOf(mem);
     if (b == nullptr) return mem;
     b->magic = 0;
     std::free(b->data);
@@ -91,7 +91,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 
 SIZE_T GlobalSize(HGLOBAL mem) {
-    Block* b = blockOf(mem);
+    Block* b = BlockOf(mem);
     return b == nullptr ? 0 : b->size;
 }
 
@@ -99,6 +99,6 @@ SIZE_T GlobalSize(HGLOBAL mem) {
 SIZE_T GlobalCompact(DWORD) { return 0x7FFFFFFF; }
 
 UINT GlobalFlags(HGLOBAL mem) {
-    Block* b = blockOf(mem);
+    Block* b = BlockOf(mem);
     return b == nullptr ? GMEM_INVALID_HANDLE : b->lockCount;
 }
