@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "bridge/abi.h"
+#include "bridge/args.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
 
@@ -51,7 +52,7 @@ public:
 
     // The host error of a refused load, 0 when the value arrived.
     int32_t error() const { return error_; }
-    bool isText() const { return error_ == 0 && (value_.type == 'C' || value_.type == 'V'); }
+    bool isText() const { return error_ == 0 && IsText(value_); }
     HostValue& value() { return value_; }
     const HostValue& value() const { return value_; }
     const OwnedHandle& copy() const { return copy_; }

@@ -125,7 +125,8 @@ const char* NameOf(const void* handler) {
     return nullptr;
 }
 
-bool IsText(char type) { return type == 'C' || type == 'V' || type == 'H'; }
+// Results come as H as well as C; arguments as C or V.
+bool CarriesText(char type) { return type == 'C' || type == 'V' || type == 'H'; }
 
 // A value as a result line shows it: the type, and the value itself for numbers and logicals;
 // a text by its length alone.
@@ -194,7 +195,7 @@ CommandScope::CommandScope(const HostCall* call)
     for (int k = 0; k < argCount && k < ShownArguments; ++k) {
         const ArgRecord& r = call->argBlock.record(k);
         argTypes[k] = r.type;
-        argLengths[k] = IsText(r.type) ? r.value.length : 0;
+        argLengths[k] = CarriesText(r.type) ? r.value.length : 0;
     }
     Current = this;
     startTicks = platform::TraceTicks();
@@ -211,7 +212,7 @@ CommandScope::~CommandScope() {
     for (int k = 0; k < argCount && k < ShownArguments; ++k) {
         if (k > 0) line.put(", ");
         line.letter(argTypes[k]);
-        if (IsText(argTypes[k])) line.put(':').unsignedNumber(argLengths[k]);
+        if (CarriesText(argTypes[k])) line.put(':').unsignedNumber(argLengths[k]);
     }
     if (argCount > ShownArguments) line.put(", +").number(argCount - ShownArguments);
     line.put(") -> ");
