@@ -11,9 +11,11 @@ namespace tav {
 
 namespace {
 
+// The window's type letter is tested, the count is not: the signature requires the window,
+// and a host that sends the count 0 with the record filled still means that window.
 void ActOnPositive(ArgBlock* args, WindowAction action) {
-    const int32_t w = IntegerArg(args, 1, 0);
-    if (w > 0) ActOnWindow(static_cast<uint32_t>(w), action);
+    const ArgRecord& given = args->arg(1);
+    if (IsInteger(given) && RawInteger(given) > 0) ActOnWindow(static_cast<uint32_t>(RawInteger(given)), action);
 }
 
 }  // namespace

@@ -315,6 +315,35 @@ TEST(WindowState, TheHostCarriesTheActionsOut) {
     EXPECT_EQ(w.find(Command), nullptr);
 }
 
+// The window commands test their record's type letter, not the count: a host that sends
+// the count 0 with the record filled means the window it holds.
+TEST(WindowState, TheRecordCountsWhateverTheCountSays) {
+    struct Row {
+        tav::CommandHandler command;
+        uint32_t action;
+    };
+    for (const Row& row : {Row{&tav::HSELECTWIN, tav::ActionSelect}, Row{&tav::HSENDBHIND, tav::ActionSendBehind},
+                           Row{&tav::HSHOWWIN, tav::ActionShow}, Row{&tav::HHIDEWIN, tav::ActionHide},
+                           Row{&tav::HCLOSEWIN, tav::ActionClose}}) {
+        for (const char letter : {'I', 'N'}) {
+            tavtest::BridgeHost host;
+            host.attach();
+            host.args()->count = 0;
+            host.args()->record(0).value.type = letter;
+            host.args()->record(0).value.intValue = 9;
+            host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(row.command));
+            std::vector<std::pair<uint32_t, uint32_t>> acts;
+            for (const tav::ServiceCall& c : host.services)
+                if (c.code == tav::ServiceWindowCommand) acts.emplace_back(c.param0, c.param1);
+            // HCLOSEWIN reaches the host in every case, with window 0 for a record of another type.
+            std::vector<std::pair<uint32_t, uint32_t>> expected;
+            if (letter == 'I') expected = {{9u, row.action}};
+            else if (row.action == tav::ActionClose) expected = {{0u, row.action}};
+            EXPECT_EQ(acts, expected) << "action " << row.action << ", type " << letter;
+        }
+    }
+}
+
 TEST(Cursor, ShowAndHideAnswerTheNewDisplayCount) {
     World world;
     int base = ShowCursor(FALSE) + 1;
