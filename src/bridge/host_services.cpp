@@ -49,7 +49,7 @@ int32_t StoreValue(HostRef& ref, const HostValue& value) {
     return answer < 0 ? ErrorFromAnswer(answer) : 0;
 }
 
-void StoreInteger(ArgRecord& ref, int32_t value) {
+void StoreInteger(HostRef& ref, int32_t value) {
     const HostValue v = IntegerValue(value);
     CallService(ServiceStoreReference, &ref, &v);
 }

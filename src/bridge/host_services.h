@@ -72,9 +72,10 @@ void ReturnLoadedValue(const LoadedVariable& loaded);
 // Service 29: the host copies `value` into the variable or field `ref` names; whatever
 // block the value names stays the caller's. Answers 0, or the host error of a refusal.
 int32_t StoreValue(HostRef& ref, const HostValue& value);
-// The same for an integer, through an argument record that should be a reference; the
-// host's answer is not looked at.
-void StoreInteger(ArgRecord& ref, int32_t value);
+// The same for an integer; the host's answer is not looked at. An argument record that
+// should be a reference is passed as it is: the host checks it.
+void StoreInteger(HostRef& ref, int32_t value);
+inline void StoreInteger(ArgRecord& record, int32_t value) { StoreInteger(record.ref, value); }
 
 // --- windows -------------------------------------------------------------------------
 

@@ -1,9 +1,8 @@
 // MYTEST: a diagnostic that reads the 64-bit field of its first argument record.
+#include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/mytest.h"
 #include "bridge/services.h"
-
-#include <cstring>
 
 namespace tav {
 
@@ -15,11 +14,9 @@ uint32_t MagnitudeMod10000(int64_t value) {
     return r;
 }
 
-// Neither the count nor the type letter is tested: the host always passes a record.
-void TAV_FASTCALL MYTEST(ArgBlock* args) {
-    int64_t value;
-    std::memcpy(&value, &args->record(0).value.currencyValue, sizeof value);
-    ReturnInteger(static_cast<int32_t>(MagnitudeMod10000(value)));
-}
+// Neither the count nor the type letter is tested, as the command has always read: its row
+// makes the argument optional, and without one the command reads whatever the host left in
+// the first record.
+void TAV_FASTCALL MYTEST(ArgBlock* args) { ReturnInteger(static_cast<int32_t>(MagnitudeMod10000(RawCurrency(args->arg(1))))); }
 
 }  // namespace tav

@@ -39,14 +39,14 @@ void ApplyCipher(const char* key, uint8_t* text, uint32_t n) {
 
 namespace {
 
-// The key as a terminated string of at most 32 bytes. The signature lets only a
-// character value through.
+// The key as a terminated string of at most 32 bytes. Its type letter is not tested: the
+// signature lets only a character value through.
 void CopyKey(const HostValue& value, char (&key)[MaxKeyBytes + 1]) {
     key[0] = 0;
-    LockedHandle block(value.handle);
-    if (block.data() == nullptr) return;
-    uint32_t n = value.length < MaxKeyBytes ? value.length : MaxKeyBytes;
-    std::memcpy(key, block.data(), n);
+    const RecordText given(value);
+    if (given.bytes() == nullptr) return;
+    const uint32_t n = given.length() < MaxKeyBytes ? given.length() : MaxKeyBytes;
+    std::memcpy(key, given.bytes(), n);
     key[n] = 0;
 }
 
@@ -86,9 +86,9 @@ int32_t Cipher(ArgBlock* args) {
 
     ArgRecord& text = args->arg(1);
     if (IsText(text)) {
-        LockedHandle block(text.value.handle);
-        ApplyCipher(key, block.data(), text.value.length);
-        block.unlock();
+        RecordText bytes(text.value);
+        ApplyCipher(key, bytes.bytes(), bytes.length());
+        bytes.unlock();
         ReturnArgumentText(text.value);
         return 0;
     }

@@ -41,24 +41,27 @@ constexpr size_t NameBufferSize = 256;
 constexpr SIZE_T TransferSize = 2048;
 
 // The name as a string of at most 255 bytes, in a buffer of the command's own; the
-// argument's block is unlocked again before the files are touched.
-int32_t CopyName(const HostValue& value, char (&buffer)[NameBufferSize]) {
-    TerminatedText name(value);
-    if (!name.ok()) return AppendNoMemory;
-    size_t n = strnlen(name.c_str(), NameBufferSize - 1);
-    std::memcpy(buffer, name.c_str(), n);
+// argument's block is unlocked again before the files are touched. A name is empty when
+// nothing comes before its first NUL, whatever its length.
+int32_t CopyName(const ArgRecord& record, int32_t notText, char (&buffer)[NameBufferSize]) {
+    std::optional<TerminatedText> name;
+    switch (TakeName(record, name, EmptyName::Taken)) {
+    case NameRead::Taken: break;
+    case NameRead::NoMemory: return AppendNoMemory;
+    default: return notText;
+    }
+    const size_t n = strnlen(name->c_str(), NameBufferSize - 1);
+    std::memcpy(buffer, name->c_str(), n);
     buffer[n] = 0;
     return n == 0 ? AppendEmptyName : AppendDone;
 }
 
 int32_t AppendFile(ArgBlock* args) {
     if (!args->has(2)) return AppendTooFewArguments;
-    if (!IsCharacter(args->arg(1))) return AppendSourceNotText;
     char sourceName[NameBufferSize];
-    if (int32_t status = CopyName(args->arg(1).value, sourceName); status != AppendDone) return status;
-    if (!IsCharacter(args->arg(2))) return AppendTargetNotText;
+    if (int32_t status = CopyName(args->arg(1), AppendSourceNotText, sourceName); status != AppendDone) return status;
     char targetName[NameBufferSize];
-    if (int32_t status = CopyName(args->arg(2).value, targetName); status != AppendDone) return status;
+    if (int32_t status = CopyName(args->arg(2), AppendTargetNotText, targetName); status != AppendDone) return status;
 
     LockedGlobalBlock buffer(TransferSize);
     if (buffer.chars() == nullptr) return AppendNoMemory;
@@ -85,10 +88,14 @@ int32_t AppendFile(ArgBlock* args) {
 }
 
 int32_t SetPermissions(ArgBlock* args, int mode) {
-    if (!args->has(1) || !IsCharacter(args->arg(1))) return PermissionNoName;
-    TerminatedText name(args->arg(1).value);
-    if (!name.ok()) return PermissionNoMemory;
-    return TAV_FAILED(_chmod(name.c_str(), mode) != 0, "_chmod", trace::Text("file", name.c_str()),
+    if (!args->has(1)) return PermissionNoName;
+    std::optional<TerminatedText> name;
+    switch (TakeName(args->arg(1), name, EmptyName::Taken)) {
+    case NameRead::Taken: break;
+    case NameRead::NoMemory: return PermissionNoMemory;
+    default: return PermissionNoName;
+    }
+    return TAV_FAILED(_chmod(name->c_str(), mode) != 0, "_chmod", trace::Text("file", name->c_str()),
                       trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only"))
                ? PermissionRefused
                : PermissionSet;

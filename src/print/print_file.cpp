@@ -71,11 +71,14 @@ private:
 };
 
 // A name argument: type C (a V is refused), not empty, terminated on its own block.
-int32_t TakeName(const ArgRecord& record, std::optional<TerminatedText>& name) {
-    if (!IsCharacter(record)) return PrintWrongType;
-    if (record.value.length == 0) return PrintEmptyName;
-    name.emplace(record.value);
-    return name->ok() ? PrintSent : PrintNoMemory;
+int32_t ReadName(const ArgRecord& record, std::optional<TerminatedText>& name) {
+    switch (TakeName(record, name)) {
+    case NameRead::Taken: return PrintSent;
+    case NameRead::WrongType: return PrintWrongType;
+    case NameRead::Empty: return PrintEmptyName;
+    case NameRead::NoMemory: return PrintNoMemory;
+    }
+    return PrintNoMemory;
 }
 
 int32_t SendFile(ArgBlock* args) {
@@ -84,13 +87,10 @@ int32_t SendFile(ArgBlock* args) {
     std::optional<TerminatedText> printerName;
     std::optional<TerminatedText> fileName;
 
-    if (int32_t code = TakeName(args->arg(1), printerName); code != PrintSent) return code;
-    if (int32_t code = TakeName(args->arg(2), fileName); code != PrintSent) return code;
-    int32_t textMode = 0;
-    if (args->has(3)) {
-        if (!IsInteger(args->arg(3))) return PrintWrongType;
-        textMode = RawInteger(args->arg(3));
-    }
+    if (int32_t code = ReadName(args->arg(1), printerName); code != PrintSent) return code;
+    if (int32_t code = ReadName(args->arg(2), fileName); code != PrintSent) return code;
+    const std::optional<int32_t> textMode = IntegerArgWithin(args, 3, INT32_MIN, INT32_MAX, 0);
+    if (!textMode) return PrintWrongType;
 
     LockedGlobalBlock block(WorkBlockSize);
     if (block.bytes() == nullptr) return PrintNoMemory;
@@ -114,10 +114,10 @@ int32_t SendFile(ArgBlock* args) {
                        trace::Number("bytes", PieceSize)))
             return PrintJobFailed;
         if (n == 0) break;
-        bool sent = textMode == 0 ? out.write(block.bytes(), n) : wrapper.piece(block.bytes(), n, out);
+        bool sent = *textMode == 0 ? out.write(block.bytes(), n) : wrapper.piece(block.bytes(), n, out);
         if (!sent) return PrintJobFailed;
     }
-    if (textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
+    if (*textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
     // A job that failed above stays unended, with what was written, when the printer closes.
     return TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str()))
                ? PrintJobFailed

@@ -68,8 +68,9 @@ int32_t StoreContext(HostRef& ref) {
 
 void TAV_FASTCALL OPENDC(ArgBlock* args) {
     PrinterContext = SelectPrinter(IntegerArg(args, 1, 0));
-    if (!args->has(2) || !IsReference(args->arg(2))) return;
-    if (const int32_t error = StoreContext(args->arg(2).ref)) RaiseError(error);
+    HostRef* variable = ReferenceArg(args, 2);
+    if (variable == nullptr) return;
+    if (const int32_t error = StoreContext(*variable)) RaiseError(error);
 }
 
 void TAV_FASTCALL CLOSEDC(ArgBlock*) {

@@ -83,19 +83,19 @@ struct TavrinRequest {
 // Checks the arguments in their order; the file name is made a terminated string here.
 int32_t ReadArguments(ArgBlock* args, TavrinCall& call, TavrinRequest& request) {
     request.windowChoice = IntegerArg(args, 1, 0);
-    if (args->has(3)) {
-        const ArgRecord& r = args->arg(3);
-        if (!IsInteger(r) || RawInteger(r) < MinCopies || RawInteger(r) > MaxCopies) return TavrinBadArgument;
-        request.copies = RawInteger(r);
-    }
-    if (args->has(4)) {
-        if (!IsNumber(args->arg(4))) return TavrinBadArgument;
-        request.enlargement = args->arg(4).value.realValue;
-    }
+    const std::optional<int32_t> copies = IntegerArgWithin(args, 3, MinCopies, MaxCopies, 1);
+    if (!copies) return TavrinBadArgument;
+    request.copies = *copies;
+    const std::optional<double> enlargement = NumberArg(args, 4, 0);
+    if (!enlargement) return TavrinBadArgument;
+    request.enlargement = *enlargement;
     if (args->has(5)) {
-        if (!IsCharacter(args->arg(5))) return TavrinBadArgument;
-        call.fileName.emplace(args->arg(5).value);
-        if (!call.fileName->ok()) return TavrinNoImage;
+        // An empty name stays empty: no file can be made of it, and the default is not taken.
+        switch (TakeName(args->arg(5), call.fileName, EmptyName::Taken)) {
+        case NameRead::Taken: break;
+        case NameRead::NoMemory: return TavrinNoImage;
+        default: return TavrinBadArgument;
+        }
     }
     return TavrinDone;
 }
@@ -111,12 +111,15 @@ int32_t ChooseWindow(ArgBlock* args, TavrinCall& call, int windowChoice, uint32_
         window = CurrentWindowPastCommand(call);
         return TavrinDone;
     case 2: {
-        if (!args->has(2) || !IsCharacter(args->arg(2))) return TavrinBadArgument;
-        if (args->arg(2).value.length == 0) return TavrinDone;
-        TerminatedText title(args->arg(2).value);
-        if (!title.ok()) return TavrinNoImage;
-        window = WindowTitled(title.c_str());
-        return TavrinDone;
+        if (!args->has(2)) return TavrinBadArgument;
+        std::optional<TerminatedText> title;
+        switch (TakeName(args->arg(2), title)) {
+        case NameRead::Taken: window = WindowTitled(title->c_str()); return TavrinDone;
+        case NameRead::Empty: return TavrinDone;  // no window bears an empty title
+        case NameRead::NoMemory: return TavrinNoImage;
+        case NameRead::WrongType: return TavrinBadArgument;
+        }
+        return TavrinBadArgument;
     }
     case -1:
         window = MainWindow();

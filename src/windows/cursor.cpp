@@ -28,30 +28,25 @@ namespace {
 constexpr int32_t LowestArea = -1;
 constexpr int32_t HighestArea = 32767;
 
-enum class Lookup { Answered, OutOfRange, NoMemory };
-
-// Asks the host about the name in the given area (or the default one); `found` holds
-// its yes or no. The name's type letter is the host's to check.
-Lookup LookUpName(ArgBlock* args, bool& found) {
+// Asks the host about the name in the given area (or the default one); `found` holds its
+// yes or no, which an area out of range or of another type leaves at no. False when the
+// name's block could not grow for its terminator. The name's type letter is the host's to
+// check.
+bool LookUpName(ArgBlock* args, bool& found) {
     TerminatedText name(args->arg(1).value);
-    if (!name.ok()) return Lookup::NoMemory;
-    int32_t area = 0;
-    if (args->has(2)) {
-        const ArgRecord& given = args->arg(2);
-        if (!IsInteger(given) || RawInteger(given) < LowestArea || RawInteger(given) > HighestArea)
-            return Lookup::OutOfRange;
-        area = RawInteger(given);
-    }
+    if (!name.ok()) return false;
+    const std::optional<int32_t> area = IntegerArgWithin(args, 2, LowestArea, HighestArea, 0);
+    if (!area) return true;
     const int32_t index = FindName(name.c_str());
-    if (index >= 0) found = NameResolves(static_cast<uint32_t>(index), area);
-    return Lookup::Answered;
+    if (index >= 0) found = NameResolves(static_cast<uint32_t>(index), *area);
+    return true;
 }
 
 }  // namespace
 
 void TAV_FASTCALL VARORFIELD(ArgBlock* args) {
     bool found = false;
-    if (LookUpName(args, found) == Lookup::NoMemory) RaiseError(ErrorNoMemory);
+    if (!LookUpName(args, found)) RaiseError(ErrorNoMemory);
     ReturnInteger(found ? 1 : 0);
 }
 

@@ -50,8 +50,8 @@ void ReturnEdge(ArgBlock* args, WindowEdge own, WindowEdge mainEdge) {
     uint32_t w = 0;
     if (IsNonEmptyTextArg(args, 1)) {
         if (!LookUpTitle(args->arg(1).value, w)) RaiseError(ErrorNoMemory);
-    } else if (IntegerArg(args, 1, 0) > 0) {
-        w = static_cast<uint32_t>(IntegerArg(args, 1, 0));
+    } else if (args->has(1)) {
+        w = WindowOf(args->arg(1));
     }
     if (w == 0) w = CurrentWindow();
     if (w == 0) {
@@ -85,8 +85,8 @@ void TAV_FASTCALL HWRIGHT(ArgBlock* args) { ReturnEdge(args, EdgeRight, EdgeLeft
 
 // The window and the references are the host's to check: their type letters are not tested.
 void TAV_FASTCALL HROWSCOLSP(ArgBlock* args) {
-    const ArgRecord& given = args->arg(1);
-    uint32_t w = IsInteger(given) && RawInteger(given) > 0 ? static_cast<uint32_t>(RawInteger(given)) : CurrentWindow();
+    uint32_t w = WindowOf(args->arg(1));
+    if (w == 0) w = CurrentWindow();
     int32_t height = 0;
     int32_t width = 0;
     if (w != 0) {
@@ -104,9 +104,8 @@ void TAV_FASTCALL HROWSCOLSP(ArgBlock* args) {
 }
 
 void TAV_FASTCALL GETCURSVHP(ArgBlock* args) {
-    const ArgRecord& given = args->arg(1);
     // Any integer names a window here, negative ones too: the host decides what they mean.
-    uint32_t w = IsInteger(given) ? static_cast<uint32_t>(RawInteger(given)) : 0;
+    uint32_t w = static_cast<uint32_t>(IntegerOf(args->arg(1)).value_or(0));
     if (w == 0) w = CurrentWindow();
     PositionPair at;
     if (w != 0) at = WindowCursor(w);
@@ -116,10 +115,12 @@ void TAV_FASTCALL GETCURSVHP(ArgBlock* args) {
 }
 
 void TAV_FASTCALL MOUSEPOSVH(ArgBlock* args) {
-    if (!args->has(2) || !IsReference(args->arg(1)) || !IsReference(args->arg(2))) RaiseError(ErrorMissingReferences);
+    HostRef* vertical = ReferenceArg(args, 1);
+    HostRef* horizontal = ReferenceArg(args, 2);
+    if (vertical == nullptr || horizontal == nullptr) RaiseError(ErrorMissingReferences);
     const PositionPair at = MousePosition();
-    StoreInteger(args->arg(1), static_cast<int32_t>(at.vertical));
-    StoreInteger(args->arg(2), static_cast<int32_t>(at.horizontal));
+    StoreInteger(*vertical, static_cast<int32_t>(at.vertical));
+    StoreInteger(*horizontal, static_cast<int32_t>(at.horizontal));
 }
 
 }  // namespace tav

@@ -14,8 +14,7 @@ namespace {
 // The window's type letter is tested, the count is not: the signature requires the window,
 // and a host that sends the count 0 with the record filled still means that window.
 void ActOnPositive(ArgBlock* args, WindowAction action) {
-    const ArgRecord& given = args->arg(1);
-    if (IsInteger(given) && RawInteger(given) > 0) ActOnWindow(static_cast<uint32_t>(RawInteger(given)), action);
+    if (const uint32_t w = WindowOf(args->arg(1)); w != 0) ActOnWindow(w, action);
 }
 
 }  // namespace
@@ -28,16 +27,8 @@ void TAV_FASTCALL HHIDEWIN(ArgBlock* args) { ActOnPositive(args, ActionHide); }
 // 0 closes the current window; a negative number or a value of another type still
 // reaches the host, as window 0, which it answers its own way.
 void TAV_FASTCALL HCLOSEWIN(ArgBlock* args) {
-    const ArgRecord& given = args->arg(1);
-    uint32_t w = 0;
-    if (IsInteger(given)) {
-        const int32_t n = RawInteger(given);
-        if (n == 0)
-            w = CurrentWindow();
-        else if (n > 0)
-            w = static_cast<uint32_t>(n);
-    }
-    ActOnWindow(w, ActionClose);
+    const std::optional<int32_t> given = IntegerOf(args->arg(1));
+    ActOnWindow(given == 0 ? CurrentWindow() : WindowOf(args->arg(1)), ActionClose);
 }
 
 }  // namespace tav
