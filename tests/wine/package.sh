@@ -92,9 +92,11 @@ wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\print_window.tav'
   || { cat window.raw window.err; fail "print_window.tav failed"; }
 tr -d '\r' <window.raw >window.out
 expect_output window <<'OUT'
-"Printing the window once on the default printer (0: printed)"
+"Printing the window once on the default printer"
+"  0: printed, 4: no default printer, 5: the printer refused the page"
 0
-"Writing it to report.bmp in the current folder (0: written)"
+"Writing it to report.bmp in the current folder"
+"  0: written, 6: the file could not be written"
 0
 OUT
 take_pdf "$TAV_SCRATCH/window"
