@@ -7,6 +7,22 @@
 
 namespace tavhost {
 
+namespace {
+
+// The number alone tells a user nothing: the system's own words go beside it, on one line.
+std::string SystemMessage(DWORD code) {
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    if (n == 0 || n >= sizeof text) return "";
+    for (DWORD i = 0; i < n; ++i)
+        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return std::string(text, n);
+}
+
+}  // namespace
+
 Library::~Library() {
     if (module_ != nullptr) FreeLibrary(static_cast<HMODULE>(module_));
 }
@@ -22,7 +38,9 @@ std::string Library::DefaultPath() {
 bool Library::load(const std::string& path, std::string& error) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        const DWORD code = GetLastError();
+        const std::string words = SystemMessage(code);
+        error = "cannot load " + path + " (error " + std::to_string(code) + (words.empty() ? "" : ": " + words) + ")";
         return false;
     }
     module_ = module;

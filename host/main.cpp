@@ -1,5 +1,6 @@
 // tavhost [--check-handles] [--library PATH] [script | -]
 // tavhost --version
+// tavhost --help
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,10 +11,25 @@
 
 namespace {
 
+const char UsageLines[] =
+    "usage: tavhost [--check-handles] [--library PATH] [script | -]\n"
+    "       tavhost --version\n"
+    "       tavhost --help\n";
+
 int Usage() {
-    std::cerr << "usage: tavhost [--check-handles] [--library PATH] [script | -]\n"
-                 "       tavhost --version\n";
+    std::cerr << UsageLines;
     return 2;
+}
+
+// Asked for, the usage is the answer, not a complaint: standard output, and success.
+int Help() {
+    std::cout << UsageLines
+              << "Runs the script one statement a line; with - or no script, standard input.\n"
+                 "  --check-handles  report each memory block a command leaves behind, and exit 1\n"
+                 "  --library PATH   load this library instead of the one beside tavhost\n"
+                 "  --version        print the version and exit\n"
+                 "The statements are described in docs/host.md.\n";
+    return 0;
 }
 
 }  // namespace
@@ -29,6 +45,7 @@ int main(int argc, char** argv) {
             std::cout << "tavhost " << TAVHOST_VERSION << '\n';
             return 0;
         }
+        if (arg == "--help" && argc == 2) return Help();
         if (arg == "--check-handles") {
             checkHandles = true;
         } else if (arg == "--library") {

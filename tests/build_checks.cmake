@@ -44,6 +44,10 @@ string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
 set_tests_properties(build.tavhost_version PROPERTIES
                      PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")
 
+# `tavhost --help` answers with the usage and success; a command line it cannot take, with exit 2.
+add_test(NAME build.tavhost_usage
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tavhost_usage.sh $<TARGET_FILE:tavhost>)
+
 # Floating point stays on the x87 unit (tests/float_code.sh says why).
 add_test(NAME build.x87_float_code
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>

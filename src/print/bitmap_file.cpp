@@ -53,7 +53,12 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     fileHeader.bfSize = static_cast<DWORD>(dibSize + sizeof fileHeader);
     fileHeader.bfOffBits = static_cast<DWORD>(sizeof fileHeader + prefix);
     DWORD written = 0;
-    WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr);
+    // Without its whole file header the file is no picture, whatever follows: nothing does.
+    if (TAV_FAILED(!WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr) ||
+                       written != sizeof fileHeader,
+                   "WriteFile", trace::Text("file", path), trace::Number("bytes", sizeof fileHeader),
+                   trace::Number("written", written)))
+        return BitmapNotWritten;
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
     // A file cut short (a full disk) holds no picture a reader can open.

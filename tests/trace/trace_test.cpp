@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "host_probe.h"
 #include "native_files.h"
 #include "platform/win32.h"
+#include "print/bitmap_file.h"
 #include "print/dib.h"
 #include "print/print_job.h"
 #include "print/printer.h"
@@ -513,6 +515,47 @@ TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
         EXPECT_EQ(r.value.integer, c.result) << c.what;
     }
     NativeRemovePrinters();
+}
+
+// The bitmap file's writer, outside any command: the call that refused, with the file's name and
+// the sizes, for the file and each of its two writes.
+TEST(TraceRefusalSites, TheBitmapFileSaysWhichCallRefused) {
+    filetest::ScratchFolder folder;
+    InFolder here(folder.path());
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = 1;
+    header.biHeight = 1;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + 4);
+    ASSERT_NE(dib, nullptr);
+    std::memcpy(GlobalLock(dib), &header, sizeof header);
+    GlobalUnlock(dib);
+    struct Case {
+        const char* what;
+        const char* name;
+        int nth;
+        DWORD kept;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no such folder", "none/x.bmp", 0, 0, "tavrin - CreateFileA refused: file \"none/x.bmp\"; error 2: File not found."},
+        {"the file header refused", "x.bmp", 1, 0,
+         "tavrin - WriteFile refused: file \"x.bmp\", bytes 14, written 0; error 112: Disk full."},
+        {"the file header cut short", "x.bmp", 1, 6,
+         "tavrin - WriteFile refused: file \"x.bmp\", bytes 14, written 6; error 112: Disk full."},
+        {"the picture refused", "x.bmp", 2, 0,
+         "tavrin - WriteFile refused: file \"x.bmp\", bytes 44, written 0; error 112: Disk full."},
+    };
+    for (const Case& c : cases) {
+        NativeFailWriteFileAfter(c.nth, c.kept);
+        CapturedLines captured;
+        EXPECT_EQ(tav::WriteBitmapFile(dib, c.name), tav::BitmapNotWritten) << c.what;
+        NativeFailWriteFileAfter(0);
+        EXPECT_EQ(captured.lines(), std::vector<std::string>{c.line}) << c.what;
+    }
+    GlobalFree(dib);
 }
 
 // The print job on the native test printer: each refusing call where it refused, with the

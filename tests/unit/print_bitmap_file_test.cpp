@@ -182,6 +182,34 @@ TEST_F(BitmapFile, FileCutShortIsNotWritten) {
     }
 }
 
+TEST_F(BitmapFile, RefusedWriteIsNotWritten) {
+    // The system refuses one of the two writes, or takes only part of it, while the other
+    // would go through: a file without its whole header is no more a picture than one
+    // without its pixels, and nothing is written behind a header that did not land.
+    struct Case {
+        const char* what;
+        int nth;
+        DWORD kept;
+        size_t fileSize;
+    };
+    const Case cases[] = {
+        {"the file header refused", 1, 0, 0},
+        {"the file header cut short", 1, 6, 6},
+        {"the pixels refused", 2, 0, 14},
+        {"the pixels cut short", 2, 100, 114},
+    };
+    GlobalBlock dib(makeDib(100, 50, 24));
+    for (const Case& c : cases) {
+        const std::string name = path("refused.bmp");
+        NativeFailWriteFileAfter(c.nth, c.kept);
+        const uint16_t status = WriteBitmapFile(dib.get(), name.c_str());
+        NativeFailWriteFileAfter(0);
+        EXPECT_EQ(status, BitmapNotWritten) << c.what;
+        EXPECT_EQ(read(name).size(), c.fileSize) << c.what << ": the file is left as far as it was written";
+        EXPECT_EQ(GlobalFlags(dib.get()) & GMEM_LOCKCOUNT, 0u) << c.what;
+    }
+}
+
 TEST_F(BitmapFile, NeverReadsPastTheBlock) {
     // A header that claims more rows than the block holds.
     GlobalBlock dib(makeDib(10, 10, 24));

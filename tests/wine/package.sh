@@ -50,6 +50,13 @@ for f in README.txt CHANGES.md LICENSE.txt docs/commands.md docs/host.md docs/ex
   if [ "$f" = README.txt ]; then
     tr -d '\r' <"$top/$f" | cmp -s - <(sed "s/@VERSION@/$version/g" "$TAV_ROOT/$src") || fail "README.txt is not the read-me for $version"
     [ "$(grep -c $'\r$' "$top/$f")" = "$(wc -l <"$top/$f")" ] || fail "README.txt has lines without Windows line ends"
+  elif [ "$f" = docs/commands.md ]; then
+    # The reference from the line after its writers' comment, less the blank lines there.
+    [ "$(head -n 1 "$TAV_ROOT/$src")" = '<!--' ] || fail "$src no longer opens with its writers' comment"
+    end=$(grep -n -m 1 -e '-->$' "$TAV_ROOT/$src" | cut -d: -f1)
+    tail -n +"$((end + 1))" "$TAV_ROOT/$src" | sed '/./,$!d' | cmp -s - "$top/$f" \
+      || fail "$f is not the tree's $src from the end of its leading comment on"
+    ! grep -q -e '<!--' -e 'tests/' -e 'preset' "$top/$f" || fail "$f still speaks of the project's tests or builds"
   else
     cmp -s "$top/$f" "$TAV_ROOT/$src" || fail "$f is not the tree's $src"
   fi
@@ -92,9 +99,11 @@ wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\print_window.tav'
   || { cat window.raw window.err; fail "print_window.tav failed"; }
 tr -d '\r' <window.raw >window.out
 expect_output window <<'OUT'
-"Printing the window once on the default printer (0: printed)"
+"Printing the window once on the default printer"
+"  0: printed, 4: no default printer, 5: the printer refused the page"
 0
-"Writing it to report.bmp in the current folder (0: written)"
+"Writing it to report.bmp in the current folder"
+"  0: written, 6: the file could not be written"
 0
 OUT
 take_pdf "$TAV_SCRATCH/window"

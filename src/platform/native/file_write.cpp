@@ -39,6 +39,19 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void*, DWORD disposit
     return HandleOf(fd);
 }
 
+namespace {
+
+// NativeFailWriteFileAfter's fault: the calls to go until it, and what it lets through.
+int writeFileFault = 0;
+DWORD writeFileFaultKept = 0;
+
+}  // namespace
+
+void NativeFailWriteFileAfter(int nth, DWORD kept) {
+    writeFileFault = nth;
+    writeFileFaultKept = kept;
+}
+
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) {
     if (written != nullptr) *written = 0;
     if (file == INVALID_HANDLE_VALUE) {
@@ -49,10 +62,12 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    const bool faulted = writeFileFault != 0 && --writeFileFault == 0;
+    const DWORD room = faulted && writeFileFaultKept < bytes ? writeFileFaultKept : bytes;
     const auto* p = static_cast<const unsigned char*>(buffer);
     DWORD done = 0;
-    while (done < bytes) {
-        ssize_t n = write(DescriptorOf(file), p + done, bytes - done);
+    while (done < room) {
+        ssize_t n = write(DescriptorOf(file), p + done, room - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A write that takes nothing has met the end of the space.
@@ -62,6 +77,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, DWORD* written, void*) 
         done += static_cast<DWORD>(n);
     }
     if (written != nullptr) *written = done;
+    if (faulted) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
     return done == bytes;
 }
 
