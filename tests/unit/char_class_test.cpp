@@ -45,6 +45,7 @@ TEST_F(CharClass, ScanCases) {
     const ScanCase cases[] = {
         {"ATDIGIT", "ab3c5", {}, 3},
         {"ATDIGIT", "ab3c5", 1, 5},
+        {"ATDIGIT", "x1y0", 1, 4},
         {"ATDIGIT", "abc", {}, 0},
         {"ATDIGIT", "", {}, 0},
         {"ATDIGIT", "-12", {}, 2},

@@ -153,6 +153,22 @@ TEST_F(BitmapFile, FailuresLeaveNoFile) {
     EXPECT_FALSE(exists(path("none.bmp")));
 }
 
+TEST_F(BitmapFile, AFileAnotherHolderKeepsOpenWithoutSharingIsNotWritten) {
+    // The status TAVRIN answers 6 for. The holder opens the file as another program would,
+    // sharing it with nobody; the file keeps what it held.
+    const std::string name = path("held.bmp");
+    HANDLE held = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(held, "old", 3, &written, nullptr));
+    GlobalBlock dib(makeDib(1, 1, 24));
+    EXPECT_EQ(WriteBitmapFile(dib.get(), name.c_str()), BitmapNotWritten);
+    EXPECT_EQ(read(name), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    CloseHandle(held);
+    EXPECT_EQ(WriteBitmapFile(dib.get(), name.c_str()), BitmapWritten) << "once the holder has let it go";
+    EXPECT_EQ(read(name).size(), 58u);
+}
+
 TEST_F(BitmapFile, FileCutShortIsNotWritten) {
     // The file system takes only the first bytes (a full disk does the same): a file cut
     // short is no picture, whatever part of it landed.

@@ -92,6 +92,17 @@ TEST_F(PrintJob, DialogLineShowsNetworkPrintersAndCopesWithoutItsString) {
     DeleteDC(dc);
 }
 
+TEST_F(PrintJob, DialogLineIsCutToTheNinetyNineCharactersItHolds) {
+    const std::string device(120, 'd');
+    NativePrinter printer;
+    printer.device = device.c_str();
+    printer.port = "LPT1:";
+    HDC dc = open(printer);
+    EXPECT_EQ(print(dc, 1), 0);
+    EXPECT_EQ(std::string(NativeProgressDialog().text402), "Printing on " + std::string(87, 'd'));
+    DeleteDC(dc);
+}
+
 TEST_F(PrintJob, DocumentThatCannotStartPrintsNothing) {
     NativePrinter printer;
     printer.failStartDoc = true;
@@ -139,6 +150,23 @@ TEST_F(PrintJob, CancelWhilePagesSpoolIsNotAFailure) {
     EXPECT_EQ(printed.find("EndDoc"), std::string::npos) << "a dropped job is not ended:\n" << printed;
     EXPECT_EQ(UserAborted, 1);
     EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
+    DeleteDC(dc);
+}
+
+TEST_F(PrintJob, AJobAfterACancelledOnePrintsItsPages) {
+    NativePrinter cancelled;
+    cancelled.cancelOnPage = 1;
+    HDC dc = open(cancelled);
+    EXPECT_EQ(print(dc, 2), 0);
+    EXPECT_EQ(UserAborted, 1);
+    DeleteDC(dc);
+
+    NativePrinter printer;
+    dc = open(printer);
+    EXPECT_EQ(print(dc, 2), 0);
+    EXPECT_EQ(log(), std::string(JobStart) + OnePage + OnePage + "EndDoc\n") << "the cancel was the last job's";
+    EXPECT_EQ(UserAborted, 0);
+    EXPECT_EQ(NativeProgressDialog().destroyed, 1);
     DeleteDC(dc);
 }
 

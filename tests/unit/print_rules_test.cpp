@@ -214,7 +214,8 @@ TEST(PrinterNames, DevicePortLineIsCutToItsBuffer) {
     RecordPrinterNames(std::string(200, 'd').c_str(), std::string(250, 'p').c_str());
     std::memset(line, 'x', sizeof line);
     FormatDevicePortLine(line, "%s on %s");
-    EXPECT_EQ(std::string(line), std::string(DevicePortLineSize - 1, 'd'));
+    // The line holds 99 characters and its terminator.
+    EXPECT_EQ(std::string(line), std::string(99, 'd'));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "checked_call.h"
 #include "host/memory_inspect.h"
 #include "host/runtime.h"
+#include "text/vector_scan.h"
 
 namespace tavtest {
 
@@ -228,6 +229,22 @@ private:
 // The same, for a table of cases.
 template <typename Case>
 class TextHostCases : public TextHost, public ::testing::WithParamInterface<Case> {};
+
+// The same on one vector path: the scans cut a text into pieces and tails that differ
+// between the two paths, so a table of cases runs on each. A machine without AVX2 skips
+// that path.
+class TextHostOnPath : public TextHost, public ::testing::WithParamInterface<tav::VectorPath> {
+protected:
+    void SetUp() override {
+        if (tav::UseVectorPath(GetParam()) != GetParam()) GTEST_SKIP() << "no AVX2 on this machine";
+    }
+    // Back to the path the library chose when it loaded.
+    void TearDown() override { tav::UseVectorPath(tav::VectorPath::Avx2); }
+};
+
+inline std::string VectorPathName(const ::testing::TestParamInfo<tav::VectorPath>& info) {
+    return info.param == tav::VectorPath::Sse2 ? "Sse2" : "Avx2";
+}
 
 inline void ExpectText(const CallResult& r, const std::string& text, const std::string& what) {
     EXPECT_EQ(r.error, 0) << what;

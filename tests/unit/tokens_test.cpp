@@ -47,7 +47,12 @@ struct DelimCase {
     int32_t expected;
 };
 
-TEST_F(Tokens, AtdelimCases) {
+using TokensOnPath = TextHostOnPath;
+
+TEST_P(TokensOnPath, AtdelimCases) {
+    // More than eight bytes, in more runs than the vector ranges hold either way, two of
+    // them above 127.
+    const std::string manyRuns = "acegikmoq\x84\x94";
     const DelimCase cases[] = {
         {"abc,def", {}, {}, {}, 4},
         {",abc", {}, {}, {}, 1},
@@ -85,6 +90,12 @@ TEST_F(Tokens, AtdelimCases) {
         {"abc", "", 1, {}, 0},
         {",bc", "", 1, {}, 1},
         {"abc,", {}, {}, {}, 4},
+        // a set given at run time, on texts long enough for the vector pieces
+        {std::string(40, 'x') + "\x84" "y", manyRuns, {}, {}, 41},
+        {std::string(40, 'x') + "\x84" "y", manyRuns, 1, {}, 41},
+        {std::string(70, 'x') + "\x94", manyRuns, {}, {}, 71},
+        {std::string(40, 'x') + "q" + std::string(30, 'x'), manyRuns, {}, {}, 41},
+        {std::string(40, 'x') + "\xe9" "y", "\xe9", {}, {}, 41},
     };
     for (const DelimCase& c : cases) {
         for (Form form : AllForms) {
@@ -98,6 +109,9 @@ TEST_F(Tokens, AtdelimCases) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, TokensOnPath, ::testing::Values(tav::VectorPath::Sse2, tav::VectorPath::Avx2),
+                         VectorPathName);
 
 TEST_F(Tokens, AtdelimTakesFlagsAndStartOnlyAsIntegersAndItsSetInManyForms) {
     // Flags and start of another type are not looked at.

@@ -75,7 +75,16 @@ TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
     ExpectText(Call("CTRIM", {Value::Text("  abc  ", 'V')}), "abc", "a V value");
 }
 
-TEST_F(Trim, To1lineCases) {
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+using TrimOnPath = TextHostOnPath;
+
+TEST_P(TrimOnPath, To1lineCases) {
+    const std::string a16(16, 'a');
     const TrimCase cases[] = {
         {"a\r\nb\rc\nd", {}, "a; b; cd"},
         {"abc", {}, "abc"},
@@ -85,12 +94,26 @@ TEST_F(Trim, To1lineCases) {
         {"\r\n\r\n", {}, "; ; "},
         {" a \t\v\f\x1a\0 "s, {}, " a \t\v\f\x1a\0 "s},
         {"x\n\ry", {}, "x; y"},
+        // Long runs of line feeds fill the result long before the text ends: what is left
+        // then is joined through blocks on the stack when it is shorter than 192 bytes, and
+        // byte by byte when it is longer.
+        {a16 + std::string(250, '\n') + "b", {}, a16 + "b"},
+        {a16 + std::string(190, '\n') + "b", {}, a16 + "b"},  // 191 bytes of text left then
+        {a16 + std::string(191, '\n') + "b", {}, a16 + "b"},  // 192 bytes of text left then
+        {std::string(250, '\n') + "b", {}, "b"},
+        {std::string(250, '\n') + "b\r\nc", {}, "b; c"},
+        {a16 + Repeated("\r\n", 125) + std::string(250, '\n') + "b", {}, a16 + Repeated("; ", 125) + "b"},
+        // CR LF pairs keep the result as long as the text: the pieces take it to its tail.
+        {a16 + Repeated("\r\n", 250) + "b", {}, a16 + Repeated("; ", 250) + "b"},
     };
     for (const TrimCase& c : cases)
         for (Form form : AllForms)
             ExpectText(Call("TO1LINE", {Text(c.text, form)}), c.expected, Quoted(c.text) + " as a " + FormName(form));
     ExpectText(Call("TO1LINE", {Value::Integer(5)}), "", "a number");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, TrimOnPath, ::testing::Values(tav::VectorPath::Sse2, tav::VectorPath::Avx2),
+                         VectorPathName);
 
 TEST_F(Trim, ALongTextIsJoinedWhole) {
     std::string text, joined;

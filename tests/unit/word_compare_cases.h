@@ -67,6 +67,9 @@ inline const std::vector<AtcwCase>& AtcwCases() {
         {"option 4 compares exactly", "ABC", "xxbx", -1, WordAligned, 0},
         {"option 4 needs occurrence -1", "ab", "x ab", 1, WordAligned, 3},
         {"option 4 without an aligned byte", "abc", "xyzxyz", -1, WordAligned, 0},
+        {"option 4: an aligned byte past the word's length", "ab", "xxab", -1, WordAligned, 3},
+        {"option 4: a later byte with an earlier start", "abc", "xxxacxx", -1, WordAligned, 5},
+        {"option 4 with abbreviation near the text's end", "abcd", "xxxxax", -1, WordAligned | WordAbbreviation, 5},
         // option 8
         {"option 8: third item", "cc", "aa, bb, cc", 1, WordItemNumber, 3},
         {"option 8: spaces make no items", "cc", "aa bb cc", 1, WordItemNumber, 1},
