@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # TAVRIN writing bitmap files of real windows: the window's own pixels, the whole screen, a
 # window half off the screen cut to what the screen shows, the default file name, and the
-# file step's failures.
+# file step's failures, a file another program holds among them.
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 
@@ -51,4 +51,26 @@ $PICTURE same edge.bmp screen.bmp 0 500 || fail "edge.bmp is not the screen's pa
 cmp -s bitmap.bmp colours.bmp || fail "the default .\\bitmap.bmp is not the window's picture"
 [ ! -e gone.bmp ] || fail "a window off the screen gave a file"
 [ -z "$(ls -d no* 2>/dev/null)" ] || fail "something was made for the missing folder"
-echo "bitmap files as the screen shows the windows"
+
+# A file another program holds open without sharing cannot be replaced: 6, and it keeps what
+# it held (tools/hold_file.c holds it while its READY file is there).
+i686-w64-mingw32-gcc -O2 -Wall -o hold_file.exe "$TAV_ROOT/tests/wine/tools/hold_file.c" || fail "cannot build hold_file.exe"
+printf 'held by another program' >held.bmp
+rm -f held.ready
+wine ./hold_file.exe held.bmp held.ready 60 >hold.out 2>&1 </dev/null &
+holder=$!
+n=100
+while [ ! -e held.ready ] && [ "$n" -gt 0 ]; do sleep 0.1; n=$((n - 1)); done
+[ -e held.ready ] || { cat hold.out; fail "the holder did not come up"; }
+cat >held.tav <<'TAV'
+WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
+? TAVRIN(2, "Colours", 0, 0.0, "held.bmp")
+TAV
+tav held.tav
+rm -f held.ready
+wait "$holder"
+expect_output held <<'OUT'
+6
+OUT
+[ "$(cat held.bmp)" = "held by another program" ] || fail "the held file was changed"
+echo "bitmap files as the screen shows the windows; a held file is not written"
