@@ -219,7 +219,7 @@ const char* BaselineName(Baseline baseline) {
 const std::vector<Case>& Cases() { return AllCases; }
 
 const std::vector<size_t>& Sizes() {
-    static const std::vector<size_t> sizes = {64, 1024, 1 << 20};
+    static const std::vector<size_t> sizes = {64, 1024, 16 << 10, 128 << 10, 1 << 20};
     return sizes;
 }
 
