@@ -143,16 +143,19 @@ public:
     bool run() override {
         // The appended variable starts empty each time, so that every run does the same work.
         if (reset_) runtime_.variables().assign("target", Value::Text(std::string()));
-        return !call_->run().failed();
+        last_ = &call_->run();
+        return !last_->failed();
     }
     bool clean() override { return call_->tableClean(); }
     size_t bytes() const override { return bytes_; }
+    const tavhost::CallResult* result() const override { return last_; }
 
 private:
     tavhost::Runtime& runtime_;
     size_t bytes_;
     bool reset_ = false;
     std::unique_ptr<tavhost::RepeatedCall> call_;
+    const tavhost::CallResult* last_ = nullptr;
 };
 
 class BaselineCall final : public Prepared {
@@ -266,6 +269,10 @@ Bench::Bench(const std::string& libraryPath) : impl_(std::make_unique<Impl>()) {
     std::string error;
     if (!impl_->library.load(libraryPath, error)) throw std::runtime_error(error);
     impl_->runtime = std::make_unique<tavhost::Runtime>(impl_->library.dispatch());
+}
+
+Bench::Bench(DispatchFunction dispatch) : impl_(std::make_unique<Impl>()) {
+    impl_->runtime = std::make_unique<tavhost::Runtime>(dispatch);
 }
 
 Bench::~Bench() = default;
