@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <emmintrin.h>
+#endif
+
 #include "host/loader.h"
 
 namespace tavbench {
@@ -58,6 +62,30 @@ std::string Upper(std::string text) {
 const std::string ManyA(255, 'a');
 const std::string ManyAThenB = std::string(255, 'a') + "b";
 std::string Digits25() { return Repeated("0123456789", 250); }
+
+#ifdef _WIN32
+// Wine's C runtime answers memchr with a loop over single bytes, some 3 GB/s where the native
+// C library's SSE2 scan reads 60 to 100: a floor made of it would measure Wine's runtime, not
+// the machine. Under Wine the baseline is this scan, 64 bytes a round with SSE2 as the native
+// library's is; the Wine-over-native line of the memchr rows shows how near the two come.
+const void* FindByte(const void* data, int byte, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+    auto at = [&](size_t i) { return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted); };
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (const int mask = _mm_movemask_epi8(at(i)); mask != 0) return p + i + __builtin_ctz(static_cast<unsigned>(mask));
+    for (; i < n; ++i)
+        if (p[i] == static_cast<uint8_t>(byte)) return p + i;
+    return nullptr;
+}
+#else
+const void* FindByte(const void* data, int byte, size_t n) { return std::memchr(data, byte, n); }
+#endif
 
 Value Text(std::string bytes) { return Value::Text(std::move(bytes)); }
 Value Int(int32_t v) { return Value::Integer(v); }
@@ -167,7 +195,7 @@ public:
         switch (baseline_) {
         case Baseline::Memchr: {
             // A byte that is not there: the whole text is read.
-            const void* found = std::memchr(text_.data(), '\x01', n);
+            const void* found = FindByte(text_.data(), '\x01', n);
             sink_ = found != nullptr;
             return true;
         }

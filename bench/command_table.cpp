@@ -37,6 +37,11 @@ Floor FloorOf(const Case& c, Form form, size_t bytes) {
     case Kind::Hard:
         floor.name = "memchr";
         floor.parts.push_back({Baseline::Memchr, bytes});
+        // AFTERATC's case answers the few bytes after the match: a text result all the same.
+        if (c.kind == Kind::Search && std::string(c.command) == "AFTERATC") {
+            floor.name += " + fresh " + SizeName(Sizes().front());
+            floor.parts.push_back({Baseline::FreshBlock, Sizes().front()});
+        }
         break;
     case Kind::Result:
         floor.name = "fresh";
@@ -103,7 +108,7 @@ void Table::print(std::ostream& out) const {
 
     out << "\nEach case over its floor (time per call / the floor's, same run; the host's copy is the fresh\n"
            "block of the text's size that the host makes at each load of a variable):\n"
-        << Pad("case", 30) << Pad("form", 10) << Pad("floor", 24);
+        << Pad("case", 30) << Pad("form", 10) << Pad("floor", 34);
     for (size_t bytes : Sizes()) out << PadLeft(SizeName(bytes), 9);
     out << '\n';
     for (const Case& c : Cases()) {
@@ -131,7 +136,7 @@ void Table::print(std::ostream& out) const {
                 any |= ns > 0;
                 cells += PadLeft(ns > 0 ? ratio(ns, base) : std::string("-"), 9);
             }
-            if (any) out << line << Pad(name, 24) << cells << '\n';
+            if (any) out << line << Pad(name, 34) << cells << '\n';
         }
     }
 
