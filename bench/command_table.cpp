@@ -71,7 +71,8 @@ Floor FloorOf(const Case& c, Form form, size_t bytes) {
 }
 
 void Table::addBaseline(Baseline baseline, size_t bytes, double nanoseconds) {
-    baselines_[{static_cast<int>(baseline), bytes}] = nanoseconds;
+    auto [it, fresh] = baselines_.try_emplace({static_cast<int>(baseline), bytes}, nanoseconds);
+    if (!fresh && nanoseconds > 0 && (it->second <= 0 || nanoseconds < it->second)) it->second = nanoseconds;
 }
 
 void Table::addCase(const Case& c, Form form, size_t bytes, double nanoseconds) { rows_.push_back({&c, form, bytes, nanoseconds}); }

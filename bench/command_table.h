@@ -25,6 +25,7 @@ Floor FloorOf(const Case& c, Form form, size_t bytes);
 
 class Table {
 public:
+    // A baseline measured again keeps its faster time.
     void addBaseline(Baseline baseline, size_t bytes, double nanoseconds);
     void addCase(const Case& c, Form form, size_t bytes, double nanoseconds);
     // Human-readable, one row per case, form and size.
