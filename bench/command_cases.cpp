@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <emmintrin.h>
+#endif
+
 #include "host/loader.h"
 
 namespace tavbench {
@@ -58,6 +62,30 @@ std::string Upper(std::string text) {
 const std::string ManyA(255, 'a');
 const std::string ManyAThenB = std::string(255, 'a') + "b";
 std::string Digits25() { return Repeated("0123456789", 250); }
+
+#ifdef _WIN32
+// Wine's C runtime answers memchr with a loop over single bytes, some 3 GB/s where the native
+// C library's SSE2 scan reads 60 to 100: a floor made of it would measure Wine's runtime, not
+// the machine. Under Wine the baseline is this scan, 64 bytes a round with SSE2 as the native
+// library's is; the Wine-over-native line of the memchr rows shows how near the two come.
+const void* FindByte(const void* data, int byte, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+    auto at = [&](size_t i) { return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted); };
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (const int mask = _mm_movemask_epi8(at(i)); mask != 0) return p + i + __builtin_ctz(static_cast<unsigned>(mask));
+    for (; i < n; ++i)
+        if (p[i] == static_cast<uint8_t>(byte)) return p + i;
+    return nullptr;
+}
+#else
+const void* FindByte(const void* data, int byte, size_t n) { return std::memchr(data, byte, n); }
+#endif
 
 Value Text(std::string bytes) { return Value::Text(std::move(bytes)); }
 Value Int(int32_t v) { return Value::Integer(v); }
@@ -143,16 +171,19 @@ public:
     bool run() override {
         // The appended variable starts empty each time, so that every run does the same work.
         if (reset_) runtime_.variables().assign("target", Value::Text(std::string()));
-        return !call_->run().failed();
+        last_ = &call_->run();
+        return !last_->failed();
     }
     bool clean() override { return call_->tableClean(); }
     size_t bytes() const override { return bytes_; }
+    const tavhost::CallResult* result() const override { return last_; }
 
 private:
     tavhost::Runtime& runtime_;
     size_t bytes_;
     bool reset_ = false;
     std::unique_ptr<tavhost::RepeatedCall> call_;
+    const tavhost::CallResult* last_ = nullptr;
 };
 
 class BaselineCall final : public Prepared {
@@ -164,7 +195,7 @@ public:
         switch (baseline_) {
         case Baseline::Memchr: {
             // A byte that is not there: the whole text is read.
-            const void* found = std::memchr(text_.data(), '\x01', n);
+            const void* found = FindByte(text_.data(), '\x01', n);
             sink_ = found != nullptr;
             return true;
         }
@@ -219,7 +250,7 @@ const char* BaselineName(Baseline baseline) {
 const std::vector<Case>& Cases() { return AllCases; }
 
 const std::vector<size_t>& Sizes() {
-    static const std::vector<size_t> sizes = {64, 1024, 1 << 20};
+    static const std::vector<size_t> sizes = {64, 1024, 16 << 10, 128 << 10, 1 << 20};
     return sizes;
 }
 
@@ -266,6 +297,10 @@ Bench::Bench(const std::string& libraryPath) : impl_(std::make_unique<Impl>()) {
     std::string error;
     if (!impl_->library.load(libraryPath, error)) throw std::runtime_error(error);
     impl_->runtime = std::make_unique<tavhost::Runtime>(impl_->library.dispatch());
+}
+
+Bench::Bench(DispatchFunction dispatch) : impl_(std::make_unique<Impl>()) {
+    impl_->runtime = std::make_unique<tavhost::Runtime>(dispatch);
 }
 
 Bench::~Bench() = default;

@@ -57,6 +57,8 @@ public:
     virtual bool run() = 0;
     virtual bool clean() = 0;
     virtual size_t bytes() const = 0;
+    // What the last run answered; null for a baseline.
+    virtual const tavhost::CallResult* result() const { return nullptr; }
 };
 
 // The baselines over the same bytes: memchr for a byte that is not there, memcpy into a
@@ -85,6 +87,8 @@ class Bench {
 public:
     // Throws std::runtime_error when the library cannot be loaded.
     explicit Bench(const std::string& libraryPath);
+    // A library already in the process, or an entry point standing in front of one.
+    explicit Bench(DispatchFunction dispatch);
     ~Bench();
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;

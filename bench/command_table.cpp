@@ -29,8 +29,50 @@ std::string PadLeft(const std::string& s, size_t width) { return s.size() >= wid
 
 }  // namespace
 
+Floor FloorOf(const Case& c, Form form, size_t bytes) {
+    Floor floor;
+    switch (c.kind) {
+    case Kind::Scan:
+    case Kind::Search:
+    case Kind::Hard:
+        floor.name = "memchr";
+        floor.parts.push_back({Baseline::Memchr, bytes});
+        // AFTERATC's case answers the few bytes after the match: a text result all the same.
+        if (c.kind == Kind::Search && std::string(c.command) == "AFTERATC") {
+            floor.name += " + fresh " + SizeName(Sizes().front());
+            floor.parts.push_back({Baseline::FreshBlock, Sizes().front()});
+        }
+        break;
+    case Kind::Result:
+        floor.name = "fresh";
+        floor.parts.push_back({Baseline::FreshBlock, bytes});
+        break;
+    case Kind::Other:
+        // ITHCHAR reads one byte and answers a one-byte text, whatever the size: its floor
+        // is the smallest fresh block measured. ADDS2TOS1 writes the text into a block.
+        if (std::string(c.command) == "ITHCHAR") {
+            floor.name = "fresh " + SizeName(Sizes().front());
+            floor.parts.push_back({Baseline::FreshBlock, Sizes().front()});
+        } else {
+            floor.name = "fresh";
+            floor.parts.push_back({Baseline::FreshBlock, bytes});
+        }
+        break;
+    case Kind::RoundTrip:
+        return floor;
+    }
+    // A variable reaches the command as a copy the host makes at each load: a fresh block
+    // of the text's size that no command can spare.
+    if (form == Form::Variable) {
+        floor.name += " + host's copy";
+        floor.parts.push_back({Baseline::FreshBlock, bytes});
+    }
+    return floor;
+}
+
 void Table::addBaseline(Baseline baseline, size_t bytes, double nanoseconds) {
-    baselines_[{static_cast<int>(baseline), bytes}] = nanoseconds;
+    auto [it, fresh] = baselines_.try_emplace({static_cast<int>(baseline), bytes}, nanoseconds);
+    if (!fresh && nanoseconds > 0 && (it->second <= 0 || nanoseconds < it->second)) it->second = nanoseconds;
 }
 
 void Table::addCase(const Case& c, Form form, size_t bytes, double nanoseconds) { rows_.push_back({&c, form, bytes, nanoseconds}); }
@@ -63,6 +105,40 @@ void Table::print(std::ostream& out) const {
             << PadLeft(ratio(r.nanoseconds, baseline(Baseline::Memchr, r.bytes)), 10)
             << PadLeft(ratio(r.nanoseconds, baseline(Baseline::Memcpy, r.bytes)), 10)
             << PadLeft(ratio(r.nanoseconds, baseline(Baseline::FreshBlock, r.bytes)), 9) << '\n';
+    }
+
+    out << "\nEach case over its floor (time per call / the floor's, same run; the host's copy is the fresh\n"
+           "block of the text's size that the host makes at each load of a variable):\n"
+        << Pad("case", 30) << Pad("form", 10) << Pad("floor", 34);
+    for (size_t bytes : Sizes()) out << PadLeft(SizeName(bytes), 9);
+    out << '\n';
+    for (const Case& c : Cases()) {
+        if (c.kind == Kind::Hard || c.kind == Kind::RoundTrip) continue;
+        for (Form form : {Form::Value, Form::Variable}) {
+            const std::string line = Pad(c.name, 30) + Pad(FormName(form), 10);
+            bool any = false;
+            std::string name;
+            std::string cells;
+            for (size_t bytes : Sizes()) {
+                const Floor floor = FloorOf(c, form, bytes);
+                name = floor.name;
+                double ns = -1;
+                for (const Row& r : rows_)
+                    if (r.c == &c && r.form == form && r.bytes == bytes) ns = r.nanoseconds;
+                double base = 0;
+                for (const auto& [b, at] : floor.parts) {
+                    const double part = baseline(b, at);
+                    if (part <= 0) {
+                        base = 0;
+                        break;
+                    }
+                    base += part;
+                }
+                any |= ns > 0;
+                cells += PadLeft(ns > 0 ? ratio(ns, base) : std::string("-"), 9);
+            }
+            if (any) out << line << Pad(name, 34) << cells << '\n';
+        }
     }
 
     // The hard inputs: the time per byte must not grow with the text.

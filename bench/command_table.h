@@ -1,6 +1,6 @@
 // The table both command programs print: each case's time per call beside the baselines
-// measured over the same bytes in the same run, as ratios, and the hard inputs' time per
-// byte at two sizes.
+// measured over the same bytes in the same run, as ratios; each case over its floor at
+// every size; and the hard inputs' time per byte at two sizes.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +8,24 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "command_cases.h"
 
 namespace tavbench {
 
+// What a case is set against in the table: the least work of its kind over the same
+// bytes, as a sum of baselines measured in the run (each at a size).
+struct Floor {
+    std::string name;  // empty: the case has none (MYTEST)
+    std::vector<std::pair<Baseline, size_t>> parts;
+};
+Floor FloorOf(const Case& c, Form form, size_t bytes);
+
 class Table {
 public:
+    // A baseline measured again keeps its faster time.
     void addBaseline(Baseline baseline, size_t bytes, double nanoseconds);
     void addCase(const Case& c, Form form, size_t bytes, double nanoseconds);
     // Human-readable, one row per case, form and size.

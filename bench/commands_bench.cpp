@@ -1,8 +1,8 @@
 // Every text command through DispatchAPI as a host calls it (bench/command_cases.h), at
-// 64 B, 1 KiB and 1 MiB, as a value and as a variable, beside memchr, memcpy and a fresh
-// block of the library's filled by memcpy over the same bytes in the same run; the hard
-// inputs of the searches at 16 KiB and 1 MiB. After Google Benchmark's own lines it prints
-// the table of ratios.
+// 64 B, 1 KiB, 16 KiB, 128 KiB and 1 MiB, as a value and as a variable, beside memchr,
+// memcpy and a fresh block of the library's filled by memcpy over the same bytes in the same
+// run; the hard inputs of the searches at 16 KiB and 1 MiB. After Google Benchmark's own
+// lines it prints the table of ratios.
 //
 //   commands_bench [--library PATH] [benchmark flags]
 //

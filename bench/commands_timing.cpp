@@ -1,7 +1,9 @@
 // The command table without Google Benchmark, for both builds: natively, and as
 // commands_timing.exe with tavrin.dll under Wine (scripts/time-commands runs both and
 // sets them side by side). Each row is the median of five batches, each batch long enough
-// for the clock, after a warm-up run.
+// for the clock, after a warm-up run. The baselines are timed first and again last, and the
+// faster of the two is kept: a floor is what the machine can do, and a shared machine's
+// noise, which comes and goes during a run, only ever slows it.
 //
 //   commands_timing [--library PATH] [--raw FILE] [--filter TEXT] [--quick]
 //   commands_timing --callgrind [--library PATH] [--filter TEXT]     (natively, under callgrind)
@@ -129,6 +131,11 @@ int Run(const Options& options) {
             table.addCase(*row.c, row.form, row.bytes, ns);
     }
     if (options.callgrind) return failed ? 1 : 0;
+    for (const Row& row : Rows()) {
+        if (row.c != nullptr) continue;
+        auto call = bench.prepare(row.baseline, row.bytes);
+        table.addBaseline(row.baseline, row.bytes, measure(*call, row.label()));
+    }
     std::cerr << '\n';
     std::cout << "library: " << options.library << '\n';
     table.print(std::cout);

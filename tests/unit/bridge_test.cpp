@@ -255,6 +255,45 @@ TEST(Handles, ResizeFailureKeepsTheBlock) {
     EXPECT_EQ(host.handles()->hint, 1) << "the failed allocation left its slot free";
 }
 
+// The memory table (bench/memory_calls) sets the shim's counts beside Wine's relay trace,
+// which shows every call made, refused or not.
+TEST(Handles, TheShimCountsEveryGlobalMemoryCallOnceWhileAsked) {
+    HGLOBAL before = GlobalAlloc(GHND, 4);
+    NativeMemoryCalls counts;
+    NativeCountMemoryCalls(&counts);
+    HGLOBAL mem = GlobalAlloc(GHND, 8);
+    GlobalLock(mem);
+    GlobalLock(mem);
+    GlobalUnlock(mem);
+    GlobalUnlock(mem);
+    EXPECT_EQ(GlobalReAlloc(mem, 16, GMEM_MOVEABLE | GMEM_ZEROINIT), mem);
+    EXPECT_EQ(GlobalSize(mem), 16u);
+    EXPECT_EQ(GlobalFlags(mem) & GMEM_LOCKCOUNT, 0u);
+    GlobalCompact(0);
+    EXPECT_EQ(GlobalFree(mem), nullptr);
+    // Refused calls are calls too.
+    NativeSetAllocationLimit(2);
+    EXPECT_EQ(GlobalAlloc(GHND, 8), nullptr);
+    EXPECT_EQ(GlobalReAlloc(before, 8, GMEM_MOVEABLE), nullptr);
+    NativeSetAllocationLimit(0);
+    EXPECT_EQ(GlobalLock(nullptr), nullptr);
+    EXPECT_FALSE(GlobalUnlock(before));
+    EXPECT_EQ(GlobalSize(nullptr), 0u);
+    NativeCountMemoryCalls(nullptr);
+    GlobalLock(before);
+    GlobalUnlock(before);
+    GlobalFree(before);
+
+    EXPECT_EQ(counts.alloc, 2u);
+    EXPECT_EQ(counts.lock, 3u);
+    EXPECT_EQ(counts.unlock, 3u);
+    EXPECT_EQ(counts.realloc, 2u);
+    EXPECT_EQ(counts.free, 1u);
+    EXPECT_EQ(counts.size, 2u);
+    EXPECT_EQ(counts.flags, 1u);
+    EXPECT_EQ(counts.compact, 1u);
+}
+
 TEST(Handles, SizesThatWrapWithTheHeaderAreRefused) {
     BridgeHost host;
     host.attach();

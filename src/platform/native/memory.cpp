@@ -19,6 +19,13 @@ struct Block {
 };
 
 SIZE_T allocationLimit = 0;
+// Null unless a program counts: the test is one load and a branch per call, little beside
+// a lock count's update or a malloc.
+NativeMemoryCalls* counted = nullptr;
+
+void Count(uint32_t NativeMemoryCalls::*call) {
+    if (counted != nullptr) ++(counted->*call);
+}
 
 Block* BlockOf(HGLOBAL mem) {
     auto* b = static_cast<Block*>(mem);
@@ -36,7 +43,10 @@ HGLOBAL Refused(DWORD code) {
 
 void NativeSetAllocationLimit(SIZE_T bytes) { allocationLimit = bytes; }
 
+void NativeCountMemoryCalls(NativeMemoryCalls* into) { counted = into; }
+
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    Count(&NativeMemoryCalls::alloc);
     if (OverLimit(bytes)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* b = static_cast<Block*>(std::malloc(sizeof(Block)));
     if (b == nullptr) return Refused(ERROR_NOT_ENOUGH_MEMORY);
@@ -53,6 +63,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL mem) {
+    Count(&NativeMemoryCalls::lock);
     Block* b = BlockOf(mem);
     if (b == nullptr) return nullptr;
     if (b->lockCount < GMEM_LOCKCOUNT) ++b->lockCount;
@@ -60,6 +71,7 @@ LPVOID GlobalLock(HGLOBAL mem) {
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
+    Count(&NativeMemoryCalls::unlock);
     Block* b = BlockOf(mem);
     if (b == nullptr || b->lockCount == 0) return FALSE;
     --b->lockCount;
@@ -67,6 +79,7 @@ BOOL GlobalUnlock(HGLOBAL mem) {
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+    Count(&NativeMemoryCalls::realloc);
     Block* b = BlockOf(mem);
     if (b == nullptr) return Refused(ERROR_INVALID_HANDLE);
     if (OverLimit(bytes)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
@@ -82,6 +95,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
+    Count(&NativeMemoryCalls::free);
     Block* b = BlockOf(mem);
     if (b == nullptr) return mem;
     b->magic = 0;
@@ -91,14 +105,19 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 
 SIZE_T GlobalSize(HGLOBAL mem) {
+    Count(&NativeMemoryCalls::size);
     Block* b = BlockOf(mem);
     return b == nullptr ? 0 : b->size;
 }
 
 // The native heap does not compact; it reports generous room.
-SIZE_T GlobalCompact(DWORD) { return 0x7FFFFFFF; }
+SIZE_T GlobalCompact(DWORD) {
+    Count(&NativeMemoryCalls::compact);
+    return 0x7FFFFFFF;
+}
 
 UINT GlobalFlags(HGLOBAL mem) {
+    Count(&NativeMemoryCalls::flags);
     Block* b = BlockOf(mem);
     return b == nullptr ? GMEM_INVALID_HANDLE : b->lockCount;
 }

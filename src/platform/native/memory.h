@@ -26,3 +26,18 @@ UINT GlobalFlags(HGLOBAL mem);
 // Test hook: while set, every allocation or growth beyond this many bytes fails, as a
 // system out of memory would. 0 turns it off.
 void NativeSetAllocationLimit(SIZE_T bytes);
+
+// Test hook: while `into` is set, each call of the functions above adds one to its count
+// there, whoever makes it (the library and a host linked in the same process share this
+// shim); null stops the counting. The counts are the caller's to read and to zero.
+struct NativeMemoryCalls {
+    uint32_t alloc = 0;
+    uint32_t lock = 0;
+    uint32_t unlock = 0;
+    uint32_t realloc = 0;
+    uint32_t free = 0;
+    uint32_t size = 0;
+    uint32_t compact = 0;
+    uint32_t flags = 0;
+};
+void NativeCountMemoryCalls(NativeMemoryCalls* into);
