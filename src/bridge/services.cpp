@@ -40,10 +40,13 @@ void ReturnLogical(uint32_t flag) {
 
 void ReturnString(const char* text) {
     size_t length = std::strlen(text);
-    MemHandle h = AllocHandle(static_cast<uint32_t>(length + 1));
+    uint8_t* data = nullptr;
+    // Allocated locked, written, unlocked: the block goes to the host unlocked.
+    MemHandle h = AllocLockedHandle(static_cast<uint32_t>(length + 1), data);
     if (h == 0) return;
     {
-        LockedHandle block(h);
+        LockedHandle block;
+        block.adopt(h, data);
         std::memcpy(block.data(), text, length + 1);
     }
     HostValue v = ZeroValue();
