@@ -68,13 +68,14 @@ done
 "$objdump" -p "$top/diagnostic/tavrin.dll" | grep -q 'OutputDebugStringA' || fail "diagnostic/tavrin.dll is no diagnostic build"
 grep -q '^  diagnostic\\tavrin.dll ' "$top/README.txt" || fail "README.txt does not name diagnostic\\tavrin.dll"
 
-# A new prefix, with nothing in it but what the package brings.
+# A new prefix, with nothing in it but what the package brings, made as the environment makes its
+# own (its home and temporary files in the state folder, no menu entries).
+# shellcheck source=SCRIPTDIR/../../scripts/wine-env
+. "$TAV_ROOT/scripts/wine-env"
 export WINEPREFIX=$PWD/prefix WINEARCH=win32 WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
 stop_prefix() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; }
 trap stop_prefix EXIT
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >wineboot.log 2>&1 </dev/null || { cat wineboot.log; fail "wineboot failed"; }
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>wineboot.log 2>&1 </dev/null
+wl_prefix_init "$WINEPREFIX" wineboot.log || { cat wineboot.log; fail "wineboot failed"; }
 dest=$WINEPREFIX/drive_c/$name
 unpack "$zip" "$WINEPREFIX/drive_c" || fail "cannot unpack into the prefix"
 cd "$dest" || fail "no $dest"
