@@ -2,6 +2,8 @@
 # What the print checks share: running a tavhost.exe script, comparing its output, and
 # waiting for the PDF printer. Sourced by tests/wine/print_*.sh, which run in their own
 # scratch folder with the environment tests/wine/run gives them.
+# shellcheck source=SCRIPTDIR/../../../scripts/tavhost-run
+. "$TAV_ROOT/scripts/tavhost-run"
 
 # shellcheck disable=SC2034  # used by the checks that source this file
 PICTURE="$TAV_PYTHON $TAV_ROOT/tests/wine/lib/picture.py"
@@ -14,9 +16,8 @@ tav() {  # tav SCRIPT.tav [ENV=VALUE...]
   local script=$1 name=${1%.tav}
   shift
   # shellcheck disable=SC2086  # TAVHOST is two words: wine and the program
-  env "$@" $TAVHOST --check-handles "$script" >"$name.raw" 2>"$name.err" </dev/null
+  tavhost_run "$name.out" "$name.err" env "$@" $TAVHOST --check-handles "$script"
   local rc=$?
-  tr -d '\r' <"$name.raw" >"$name.out"
   [ "$rc" -eq 0 ] || { cat "$name.out" "$name.err"; fail "tavhost.exe exited with $rc on $script"; }
 }
 
