@@ -26,7 +26,8 @@ expect_output() {  # expect_output NAME <<EOF ... EOF
   diff -u --label expected --label "$1.out" - "$1.out" || fail "$1 printed something else"
 }
 
-# Clears the way for the next job titled ScreenPrint: cups-pdf names the file after it.
+# Clears the way for the next job titled ScreenPrint: the PDF printer's backend (pdfwrite, in
+# scripts/wine-env) names the file after the job's title, so each such job replaces the last one's.
 no_pdf_yet() {
   rm -f "$PDF"
   local n=100
