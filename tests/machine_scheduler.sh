@@ -10,7 +10,10 @@
 # "Office" (the default) and "PDF". Its state is recorded (lpstat -r -d -v -p, every job it ever
 # had, every file under /etc/cups), the Wine checks that print run (tests/wine/run starts and
 # stops the environment), and the record is taken again: it must be the same, the checks must
-# pass, and the prefix must never have seen the machine's queues.
+# pass, and the prefix must never have seen the machine's queues nor link out of its folder.
+# Around it all, outside the namespace, the same for the files of the one running it: $HOME (every
+# file and folder, its mode, owner, size and contents; no new one, none gone) and the modes of the
+# environment's folder, which is there before the environment starts, and of the two above it.
 #
 #   tests/machine_scheduler.sh [PATTERN...]     the checks to run (default: those that print)
 #
@@ -24,15 +27,47 @@ OWN_WL=$WL/machine-scheduler
 LOG=$WL/machine-scheduler.log
 CHECKS=('wine/printers' 'wine/printfile' 'wine/print_pdf' 'wine/print_opendc' 'wine/print_noprinter')
 
+# Every entry under $HOME but $WL (where it lies inside): its type, mode, owner, size and link
+# target, and every file's SHA-256. Times are left out: only what is there, and what it holds.
+home_record() (
+  home=$(realpath "$HOME") && wl=$(realpath -m "$WL") && cd "$home" || exit 1
+  prune=()
+  case $wl/ in "$home"/?*) prune=(-path "./${wl#"$home"/}" -prune -o) ;; esac
+  find . "${prune[@]}" \( -type d -printf '%y %m %u:%g %p\n' -o -type l -printf '%y %m %u:%g %p -> %l\n' \
+                         -o -printf '%y %m %u:%g %s %p\n' \) | LC_ALL=C sort
+  find . "${prune[@]}" -type f -print0 | xargs -0 -r -P 4 -n 256 sha256sum | LC_ALL=C sort -k 2
+)
+# The environment's folder, the one it is in and that one's parent: their modes and owners.
+folder_record() { stat -c '%a %U:%G %n' "$OWN_WL" "$WL" "$(dirname "$WL")"; }
+
 if [ "${1:-}" != --inside ]; then
-  mkdir -p "$WL"
   [ "$(id -u)" = 0 ] || { echo "FAIL machine scheduler: needs root"; exit 1; }
+  mkdir -p "$WL"
+  # A folder the environment finds already there, in a mode that lets lp (who runs the printers'
+  # backends) through but is not the one the environment gives a folder of its own.
+  { mkdir -p "$OWN_WL" && chmod 0711 "$OWN_WL"; } || { echo "FAIL machine scheduler: cannot make $OWN_WL"; exit 1; }
+  folder_record >"$WL/folders-before.txt"
+  home_record >"$WL/home-before.txt" || { echo "FAIL machine scheduler: cannot record $HOME"; exit 1; }
+  ok=0
   if ! unshare -m -n --propagation private "$0" --inside "$@" >"$LOG" 2>&1; then
     sed -e 's/^/    /' "$LOG" | tail -n 60
+    ok=1
+  else
+    grep -E '^(PASS|FAIL) ' "$LOG" | sed 's/^/    /'
+  fi
+  home_record >"$WL/home-after.txt"
+  if ! cmp -s "$WL/home-before.txt" "$WL/home-after.txt"; then
+    diff -u --label "$HOME before" --label "$HOME after" "$WL/home-before.txt" "$WL/home-after.txt" | head -n 60
+    echo "    FAIL: $HOME changed"; ok=1
+  fi
+  folder_record >"$WL/folders-after.txt"
+  if ! diff -u --label before --label after "$WL/folders-before.txt" "$WL/folders-after.txt"; then
+    echo "    FAIL: a folder's mode or owner changed"; ok=1
+  fi
+  if [ "$ok" != 0 ]; then
     echo "FAIL machine scheduler (log: $LOG)"
     exit 1
   fi
-  grep -E '^(PASS|FAIL) ' "$LOG" | sed 's/^/    /'
   echo "PASS machine scheduler"
   exit 0
 fi
@@ -104,4 +139,7 @@ if grep -q 'Print\\\\Printers\\\\Office' "$OWN_WL/prefix/system.reg" 2>/dev/null
 fi
 grep -q 'Print\\\\Printers\\\\RawFile' "$OWN_WL/prefix/system.reg" 2>/dev/null \
   || { echo "FAIL: the Wine prefix never saw its own queue RawFile"; ok=1; }
+# Its shell folders (Documents, Desktop...) are links to Wine's home: inside its own folder.
+outside=$(find "$OWN_WL/prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l ! -lname "$OWN_WL/*" -printf '%p -> %l\n')
+[ -z "$outside" ] || { echo "FAIL: the Wine prefix links out of $OWN_WL:"; echo "$outside"; ok=1; }
 exit $ok

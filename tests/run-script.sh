@@ -5,6 +5,8 @@
 # words naming existing files are made absolute first. Carriage returns are dropped
 # before comparing, so the Windows build's output compares as it is.
 set -u
+# shellcheck source=SCRIPTDIR/../scripts/tavhost-run
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/tavhost-run"
 if [ $# -ne 3 ]; then
   echo "usage: $0 TAVHOST SCRIPT EXPECTED" >&2
   exit 2
@@ -21,9 +23,8 @@ expected=$(absolute "$3")
 
 actual=$(mktemp)
 trap 'rm -f "$actual" "$actual.raw"' EXIT
-(cd "$(dirname "$script")" && "${host[@]}" --check-handles "$(basename "$script")" </dev/null) >"$actual.raw"
+(cd "$(dirname "$script")" && tavhost_run "$actual" - "${host[@]}" --check-handles "$(basename "$script")")
 status=$?
-tr -d '\r' <"$actual.raw" >"$actual"
 
 failed=0
 if ! diff -u --label expected --label actual "$expected" "$actual"; then

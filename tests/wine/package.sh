@@ -75,29 +75,31 @@ done
 "$objdump" -p "$top/diagnostic/tavrin.dll" | grep -q 'OutputDebugStringA' || fail "diagnostic/tavrin.dll is no diagnostic build"
 grep -q '^  diagnostic\\tavrin.dll ' "$top/README.txt" || fail "README.txt does not name diagnostic\\tavrin.dll"
 
-# A new prefix, with nothing in it but what the package brings.
+# A new prefix, with nothing in it but what the package brings, made as the environment makes its
+# own (its home and temporary files in the state folder, no menu entries).
+# shellcheck source=SCRIPTDIR/../../scripts/wine-env
+. "$TAV_ROOT/scripts/wine-env"
 export WINEPREFIX=$PWD/prefix WINEARCH=win32 WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
 stop_prefix() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; }
 trap stop_prefix EXIT
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >wineboot.log 2>&1 </dev/null || { cat wineboot.log; fail "wineboot failed"; }
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>wineboot.log 2>&1 </dev/null
+wl_prefix_init "$WINEPREFIX" wineboot.log || { cat wineboot.log; fail "wineboot failed"; }
 dest=$WINEPREFIX/drive_c/$name
 unpack "$zip" "$WINEPREFIX/drive_c" || fail "cannot unpack into the prefix"
 cd "$dest" || fail "no $dest"
 
 # hello.tav; the library tavhost.exe loaded is the package's (Wine names each DLL it loads).
-WINEDEBUG=+loaddll wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
-  >hello.raw 2>hello.err </dev/null || { cat hello.raw hello.err; fail "hello.tav failed"; }
-[ "$(tr -d '\r' <hello.raw)" = 6789 ] || fail "hello.tav printed: $(cat hello.raw)"
+tavhost_run hello.out hello.err \
+  env WINEDEBUG=+loaddll wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
+  || { cat hello.out hello.err; fail "hello.tav failed"; }
+[ "$(cat hello.out)" = 6789 ] || fail "hello.tav printed: $(cat hello.out.raw)"
 grep -qi "Loaded L\"C:\\\\\\\\$name\\\\\\\\tavrin.dll\"" hello.err \
   || { grep -i tavrin hello.err; fail "tavhost.exe did not load the package's tavrin.dll"; }
 
 # print_window.tav: the headline, printed on the default printer and written to report.bmp.
 no_pdf_yet
-wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\print_window.tav' >window.raw 2>window.err </dev/null \
-  || { cat window.raw window.err; fail "print_window.tav failed"; }
-tr -d '\r' <window.raw >window.out
+tavhost_run window.out window.err \
+  wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\print_window.tav' \
+  || { cat window.out window.err; fail "print_window.tav failed"; }
 expect_output window <<'OUT'
 "Printing the window once on the default printer"
 "  0: printed, 4: no default printer, 5: the printer refused the page"
@@ -113,9 +115,10 @@ take_pdf "$TAV_SCRATCH/window"
 # The diagnostic library in the place of tavrin.dll, as the read-me says: the same result, and
 # the call's line on the debug channel.
 mkdir product && mv tavrin.dll product/ && cp diagnostic/tavrin.dll tavrin.dll || fail "cannot swap the libraries"
-WINEDEBUG=-all,+debugstr wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
-  >swapped.raw 2>swapped.err </dev/null || { cat swapped.raw swapped.err; fail "hello.tav failed with the diagnostic DLL"; }
-[ "$(tr -d '\r' <swapped.raw)" = 6789 ] || fail "hello.tav printed with the diagnostic DLL: $(cat swapped.raw)"
+tavhost_run swapped.out swapped.err \
+  env WINEDEBUG=-all,+debugstr wine 'C:\'"$name"'\tavhost.exe' --check-handles 'docs\examples\hello.tav' \
+  || { cat swapped.out swapped.err; fail "hello.tav failed with the diagnostic DLL"; }
+[ "$(cat swapped.out)" = 6789 ] || fail "hello.tav printed with the diagnostic DLL: $(cat swapped.out.raw)"
 grep -qE 'OutputDebugStringA "tavrin #1 MYTEST\(Y\) -> I 6789 \([0-9]+\.[0-9] us\)\\n"' swapped.err \
   || { cat swapped.err; fail "the diagnostic DLL wrote no line for MYTEST"; }
 echo "$name.zip: the files as listed, the examples run from a new prefix, the diagnostic DLL swapped in"

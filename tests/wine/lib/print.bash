@@ -2,6 +2,8 @@
 # What the print checks share: running a tavhost.exe script, comparing its output, and
 # waiting for the PDF printer. Sourced by tests/wine/print_*.sh, which run in their own
 # scratch folder with the environment tests/wine/run gives them.
+# shellcheck source=SCRIPTDIR/../../../scripts/tavhost-run
+. "$TAV_ROOT/scripts/tavhost-run"
 
 # shellcheck disable=SC2034  # used by the checks that source this file
 PICTURE="$TAV_PYTHON $TAV_ROOT/tests/wine/lib/picture.py"
@@ -14,9 +16,8 @@ tav() {  # tav SCRIPT.tav [ENV=VALUE...]
   local script=$1 name=${1%.tav}
   shift
   # shellcheck disable=SC2086  # TAVHOST is two words: wine and the program
-  env "$@" $TAVHOST --check-handles "$script" >"$name.raw" 2>"$name.err" </dev/null
+  tavhost_run "$name.out" "$name.err" env "$@" $TAVHOST --check-handles "$script"
   local rc=$?
-  tr -d '\r' <"$name.raw" >"$name.out"
   [ "$rc" -eq 0 ] || { cat "$name.out" "$name.err"; fail "tavhost.exe exited with $rc on $script"; }
 }
 
@@ -25,7 +26,8 @@ expect_output() {  # expect_output NAME <<EOF ... EOF
   diff -u --label expected --label "$1.out" - "$1.out" || fail "$1 printed something else"
 }
 
-# Clears the way for the next job titled ScreenPrint: cups-pdf names the file after it.
+# Clears the way for the next job titled ScreenPrint: the PDF printer's backend (pdfwrite, in
+# scripts/wine-env) names the file after the job's title, so each such job replaces the last one's.
 no_pdf_yet() {
   rm -f "$PDF"
   local n=100
