@@ -16,21 +16,34 @@ namespace {
 
 // --- the choice of path ------------------------------------------------------------------
 
-bool SupportsAvx2() {
+ProcessorFeatures ReadProcessorFeatures() {
+    ProcessorFeatures f;
     unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-    const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0, popcnt = (c & (1u << 23)) != 0;
-    if (!osxsave || !avx || !popcnt) return false;
-    // The system must save the vector registers' upper halves: XCR0's SSE and AVX bits.
-    uint32_t xcr0 = 0, high = 0;
-    __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
-    if ((xcr0 & 6u) != 6u) return false;
-    if (__get_cpuid_max(0, nullptr) < 7) return false;
-    __cpuid_count(7, 0, a, b, c, d);
-    return (b & (1u << 5)) != 0;
+    f.highestLeaf = __get_cpuid_max(0, nullptr);
+    if (f.highestLeaf >= 1) {
+        __cpuid(1, a, b, c, d);
+        f.leaf1Ecx = c;
+    }
+    // XGETBV faults unless the system has turned it on (OSXSAVE).
+    if ((f.leaf1Ecx & (1u << 27)) != 0) {
+        uint32_t high = 0;
+        __asm__ volatile("xgetbv" : "=a"(f.xcr0), "=d"(high) : "c"(0));
+    }
+    if (f.highestLeaf >= 7) {
+        __cpuid_count(7, 0, a, b, c, d);
+        f.leaf7Ebx = b;
+    }
+    return f;
 }
 
-VectorPath Detect() { return SupportsAvx2() ? VectorPath::Avx2 : VectorPath::Sse2; }
+const ProcessorFeatures ThisProcessor = ReadProcessorFeatures();
+
+VectorPath Detect() {
+    VectorPath best = EveryVectorPath[0];
+    for (VectorPath path : EveryVectorPath)
+        if (HasVectorPath(path, ThisProcessor)) best = path;
+    return best;
+}
 
 const VectorPath Best = Detect();
 // The path the kernels take: the text commands' one piece of module state, chosen once
@@ -842,11 +855,26 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds) {
     return UseAvx2() ? CountTokensAvx2(t, n, spaceEnds) : CountTokensSse2(t, n, spaceEnds);
 }
 
+bool HasVectorPath(VectorPath path, const ProcessorFeatures& f) {
+    switch (path) {
+    case VectorPath::Sse2:
+        return true;  // the baseline both builds are compiled for
+    case VectorPath::Avx2: {
+        constexpr uint32_t popcnt = 1u << 23, osxsave = 1u << 27, avx = 1u << 28, avx2 = 1u << 5;
+        // The system must save the vector registers' upper halves: XCR0's SSE and AVX bits.
+        return (f.leaf1Ecx & (popcnt | osxsave | avx)) == (popcnt | osxsave | avx) && (f.xcr0 & 6u) == 6u &&
+               f.highestLeaf >= 7 && (f.leaf7Ebx & avx2) != 0;
+    }
+    }
+    return false;
+}
+bool HasVectorPath(VectorPath path) { return HasVectorPath(path, ThisProcessor); }
 VectorPath BestVectorPath() { return Best; }
 VectorPath ActiveVectorPath() { return Active; }
-VectorPath UseVectorPath(VectorPath path) {
-    Active = path == VectorPath::Avx2 ? Best : VectorPath::Sse2;
-    return Active;
+bool UseVectorPath(VectorPath path) {
+    if (!HasVectorPath(path)) return false;
+    Active = path;
+    return true;
 }
 
 }  // namespace tav

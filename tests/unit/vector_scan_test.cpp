@@ -1,6 +1,6 @@
-// The vector kernels against their plain twins, on both paths, at every alignment and at the
+// The vector kernels against their plain twins, on every path, at every alignment and at the
 // lengths around the vector widths, where the pieces and the tails meet; and the searches on
-// the inputs that make a naive search slow.
+// the inputs that make a naive search slow; and the choice of a path.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,20 +13,15 @@
 #include "text/vector_scan.h"
 #include "text/word_compare.h"
 #include "text/word_search.h"
+#include "vector_paths.h"
 
 using namespace tav;
 
 namespace {
 
-class VectorPaths : public ::testing::TestWithParam<VectorPath> {
-protected:
-    void SetUp() override { UseVectorPath(GetParam()); }
-    void TearDown() override { UseVectorPath(VectorPath::Avx2); }
-};
+class VectorPaths : public tavtest::OnVectorPath {};
 
-std::string PathName(const ::testing::TestParamInfo<VectorPath>& info) { return info.param == VectorPath::Sse2 ? "Sse2" : "Avx2"; }
-
-INSTANTIATE_TEST_SUITE_P(Both, VectorPaths, ::testing::Values(VectorPath::Sse2, VectorPath::Avx2), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryPath, VectorPaths, ::testing::ValuesIn(EveryVectorPath), tavtest::VectorPathTestName);
 
 // Lengths on both sides of every piece size the kernels use (16, 32, 64, 128).
 std::vector<int32_t> Lengths() {
@@ -167,9 +162,45 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
 }
 
 TEST(VectorPath, TestsCanNarrowThePathAndWidenItBackToTheBest) {
-    EXPECT_EQ(UseVectorPath(VectorPath::Sse2), VectorPath::Sse2);
+    EXPECT_TRUE(UseVectorPath(VectorPath::Sse2));
     EXPECT_EQ(ActiveVectorPath(), VectorPath::Sse2);
-    EXPECT_EQ(UseVectorPath(VectorPath::Avx2), BestVectorPath());
+    EXPECT_EQ(UseVectorPath(VectorPath::Avx2), HasVectorPath(VectorPath::Avx2));
+    EXPECT_EQ(ActiveVectorPath(), BestVectorPath());
+}
+
+// A path the processor lacks is refused, and the kernels stay where they were: nothing
+// stands in for it.
+TEST(VectorPath, APathIsTakenOnlyWhereTheProcessorHasIt) {
+    EXPECT_TRUE(HasVectorPath(EveryVectorPath[0]));
+    for (VectorPath path : EveryVectorPath) {
+        ASSERT_TRUE(UseVectorPath(EveryVectorPath[0]));
+        EXPECT_EQ(UseVectorPath(path), HasVectorPath(path)) << VectorPathName(path);
+        EXPECT_EQ(ActiveVectorPath(), HasVectorPath(path) ? path : EveryVectorPath[0]) << VectorPathName(path);
+    }
+    EXPECT_TRUE(UseVectorPath(BestVectorPath()));
+}
+
+// AVX2 takes the processor's AVX, AVX2 and POPCNT, and a system that saves the AVX state;
+// SSE2, the baseline, is always there.
+TEST(VectorPath, AvailabilityFollowsTheProcessorAndTheSystem) {
+    struct Case {
+        const char* name;
+        ProcessorFeatures features;
+        bool avx2;
+    };
+    const Case cases[] = {
+        {"a processor and a system with AVX2", {0xD, 0x7FFAFBBF, 0x27AB, 0x7}, true},
+        {"a processor with AVX but no AVX2", {0xD, 0x1FBAE3FF, 0, 0x7}, false},
+        {"a processor without AVX", {0xA, 0x0008E3FD, 0, 0}, false},
+        {"a processor without POPCNT", {0xD, 0x7F7AFBBF, 0x27AB, 0x7}, false},
+        {"a system that has not turned XSAVE on", {0xD, 0x77FAFBBF, 0x27AB, 0}, false},
+        {"a system that saves no AVX state", {0xD, 0x7FFAFBBF, 0x27AB, 0x3}, false},
+        {"a processor whose cpuid stops below leaf 7", {0x6, 0x7FFAFBBF, 0x27AB, 0x7}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(HasVectorPath(VectorPath::Sse2, c.features)) << c.name;
+        EXPECT_EQ(HasVectorPath(VectorPath::Avx2, c.features), c.avx2) << c.name;
+    }
 }
 
 // --- the searches on hard inputs -----------------------------------------------------------
