@@ -3,12 +3,14 @@
 // kernels of text/vector_scan.h over several byte classes, the word matcher (also with no
 // allowance, so that its Z-array answers from the first comparison on), and the command
 // scanners of CTRIM, TO1LINE, TOKENCOUNT, ATDELIM, ATWORD, the character classes, BEFOREATC
-// and AFTERATC, ATCW, EQC and I2PROPERTY.
+// and AFTERATC, ATCW, EQC and I2PROPERTY. Where the build counts the kernels, each path must
+// have run its own and none of a wider path.
 //
 // Input: 4 bytes of flags, a shape byte (the text's offset from a 32-byte boundary in its
 // low five bits; bit 7 repeats the text to a few KiB, where the searches' hard cases are),
 // 2 bytes that split the rest into a first text (the set, word or search text) and a second
 // (the text scanned), and one byte more for positions and counts.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +162,14 @@ void CheckScanners(const std::vector<uint8_t>& first, const uint8_t* t, int32_t 
 // The paths this processor and system have, in the list's order.
 std::vector<VectorPath> runnablePaths;
 
+void CheckRanOnly(VectorPath path) {
+#ifdef TAV_KERNEL_COUNTS
+    Check(KernelCalls(path) > 0);
+    for (auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1; wider != EveryVectorPath.end(); ++wider)
+        Check(KernelCalls(*wider) == 0);
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -200,9 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (VectorPath path : runnablePaths) {
         Check(UseVectorPath(path));
+#ifdef TAV_KERNEL_COUNTS
+        ResetKernelCalls();
+#endif
         CheckKernels(first, t, n, extra);
         CheckMatcher(first, t, n, extra);
         CheckScanners(first, t, n, flags);
+        CheckRanOnly(path);
     }
     Check(UseVectorPath(BestVectorPath()));
     return 0;

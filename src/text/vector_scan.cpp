@@ -52,6 +52,25 @@ VectorPath Active = Best;
 
 bool UseAvx2() { return Active == VectorPath::Avx2; }
 
+// Each kernel notes its path where it starts; only the builds of the tests count (the
+// product's calls are empty and leave no code).
+#ifdef TAV_KERNEL_COUNTS
+std::array<uint32_t, EveryVectorPath.size()> kernelCalls{};
+
+constexpr bool ListedByValue() {
+    for (size_t k = 0; k < EveryVectorPath.size(); ++k)
+        if (static_cast<size_t>(EveryVectorPath[k]) != k) return false;
+    return true;
+}
+static_assert(ListedByValue(), "the counts are indexed by a path's value");
+#endif
+
+TAV_INLINE void NoteKernel(VectorPath path) {
+#ifdef TAV_KERNEL_COUNTS
+    ++kernelCalls[static_cast<size_t>(path)];
+#endif
+}
+
 // --- bits ----------------------------------------------------------------------------------
 
 TAV_INLINE int LowestBit(uint32_t m) { return __builtin_ctz(m); }
@@ -203,6 +222,7 @@ int32_t TableFindLast(const uint8_t* t, int32_t n, const ByteClass& c, bool want
 }
 
 int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return TableFind(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? 0 : n;  // no member, or every byte
     const ByteClass& r = c;
@@ -213,6 +233,7 @@ int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
 }
 
 int32_t FindLastSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return TableFindLast(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? n - 1 : -1;
     const ByteClass& r = c;
@@ -230,6 +251,7 @@ uint32_t CountRangesSse2(const uint8_t* t, int32_t n, const ByteClass& c) {
 }
 
 uint32_t CountSse2(const uint8_t* t, int32_t n, const ByteClass& c) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return plain::CountIn(t, n, c);
     const uint32_t inRanges = c.rangeCount == 0 ? 0 : CountRangesSse2(t, n, c);
     return c.inverted ? static_cast<uint32_t>(n) - inRanges : inRanges;
@@ -260,6 +282,7 @@ TAV_INLINE uint8_t ChangeCase(uint8_t b) {
 
 template <Case C>
 void CopySse2(uint8_t* out, const uint8_t* in, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16) {
         if constexpr (C == Case::Keep) {
             CopySmall(out, in, n);
@@ -284,6 +307,7 @@ void CopySse2(uint8_t* out, const uint8_t* in, int32_t n) {
 TAV_INLINE __m128i Lower16(__m128i x) { return ChangeCase16<Case::Lower>(x); }
 
 int32_t CommonLengthSse2(const uint8_t* a, const uint8_t* b, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const uint32_t same = Mask16(_mm_cmpeq_epi8(Lower16(Load16(a + i)), Lower16(Load16(b + i))));
@@ -310,6 +334,7 @@ TAV_INLINE __m128i Members16(__m128i x, const ByteClass& c) {
 
 int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
                      const ByteClass* before) {
+    NoteKernel(VectorPath::Sse2);
     // A class the ranges cannot test is left to the plain loop.
     if (before != nullptr && before->tableOnly) return plain::FindPair(t, from, last, first, second, distance, before);
     const __m128i m1 = _mm_set1_epi8(static_cast<char>(first.mask)), v1 = _mm_set1_epi8(static_cast<char>(first.value));
@@ -332,6 +357,7 @@ int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte fi
 // --- SSE2: TO1LINE and TOKENCOUNT ------------------------------------------------------------
 
 uint32_t JoinedSizeSse2(const uint8_t* t, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     // CRs add a byte and LFs take one away: their difference, summed in byte lanes.
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     uint32_t crs = 0, lfs = 0;
@@ -418,6 +444,7 @@ void JoinTail(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
 }
 
 void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
+    NoteKernel(VectorPath::Sse2);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = Load16(t + i);
@@ -514,6 +541,7 @@ TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left) {
 }
 
 int32_t CountTokensSse2(const uint8_t* t, int32_t n, bool spaceEnds) {
+    NoteKernel(VectorPath::Sse2);
     int32_t count = 0;
     const int32_t start = TokenStart(t, n, FindSse2(t, n, BlankClass, false), count);
     static_assert(BlankClass.rangeCount == 4 && !BlankClass.inverted, "the blanks are four ranges");
@@ -622,6 +650,7 @@ TAV_AVX2 uint32_t CountAvx2(const uint8_t* t, int32_t n, const Nibbles& k) {
 }
 
 TAV_AVX2 int32_t FindAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return FindSse2(t, n, c, want);
     Nibbles k;
     Prepare(c, k);
@@ -630,6 +659,7 @@ TAV_AVX2 int32_t FindAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool 
 }
 
 TAV_AVX2 int32_t FindLastAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return FindLastSse2(t, n, c, want);
     Nibbles k;
     Prepare(c, k);
@@ -638,6 +668,7 @@ TAV_AVX2 int32_t FindLastAvx2(const uint8_t* t, int32_t n, const ByteClass& c, b
 }
 
 TAV_AVX2 uint32_t CountAvx2(const uint8_t* t, int32_t n, const ByteClass& c) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return CountSse2(t, n, c);
     Nibbles k;
     Prepare(c, k);
@@ -659,6 +690,7 @@ TAV_AVX2 TAV_INLINE __m256i ChangeCase32(__m256i x) {
 
 template <Case C>
 TAV_AVX2 void CopyAvx2(uint8_t* out, const uint8_t* in, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return CopySse2<C>(out, in, n);
     int32_t i = 0;
     for (; i + 128 <= n; i += 128) {
@@ -673,6 +705,7 @@ TAV_AVX2 void CopyAvx2(uint8_t* out, const uint8_t* in, int32_t n) {
 }
 
 TAV_AVX2 int32_t CommonLengthAvx2(const uint8_t* a, const uint8_t* b, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const uint32_t same =
@@ -684,6 +717,7 @@ TAV_AVX2 int32_t CommonLengthAvx2(const uint8_t* a, const uint8_t* b, int32_t n)
 
 TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
                               const ByteClass* before) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i m1 = _mm256_set1_epi8(static_cast<char>(first.mask)), v1 = _mm256_set1_epi8(static_cast<char>(first.value));
     const __m256i m2 = _mm256_set1_epi8(static_cast<char>(second.mask)), v2 = _mm256_set1_epi8(static_cast<char>(second.value));
     Nibbles k;
@@ -704,6 +738,7 @@ TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, Fold
 }
 
 TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     uint32_t crs = 0, lfs = 0;
     int32_t i = 0;
@@ -724,6 +759,7 @@ TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
 }
 
 TAV_AVX2 void JoinAvx2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -769,6 +805,7 @@ TAV_AVX2 TAV_INLINE TokenMasks TokenMasksAvx2(const uint8_t* p, int32_t left, co
 }
 
 TAV_AVX2 int32_t CountTokensAvx2(const uint8_t* t, int32_t n, bool spaceEnds) {
+    NoteKernel(VectorPath::Avx2);
     int32_t count = 0;
     const int32_t start = TokenStart(t, n, FindAvx2(t, n, BlankClass, false), count);
     Nibbles blanks;
@@ -876,5 +913,10 @@ bool UseVectorPath(VectorPath path) {
     Active = path;
     return true;
 }
+
+#ifdef TAV_KERNEL_COUNTS
+uint32_t KernelCalls(VectorPath path) { return kernelCalls[static_cast<size_t>(path)]; }
+void ResetKernelCalls() { kernelCalls.fill(0); }
+#endif
 
 }  // namespace tav

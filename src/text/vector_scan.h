@@ -205,6 +205,14 @@ VectorPath ActiveVectorPath();
 // they were on.
 [[nodiscard]] bool UseVectorPath(VectorPath path);
 
+#ifdef TAV_KERNEL_COUNTS
+// The builds of the tests count the kernels that run, by path, so that a test sees that
+// a forced path runs its own kernels and none of a wider path (whose answers would agree
+// all the same, on a processor that has it). The product counts nothing.
+uint32_t KernelCalls(VectorPath path);
+void ResetKernelCalls();
+#endif
+
 // --- the plain twins -----------------------------------------------------------------------
 // The twins of the command scanners built on these kernels live beside those scanners,
 // in namespace plain too (today's loops, kept as the reference).

@@ -1,13 +1,17 @@
 // The vector kernels against their plain twins, on every path, at every alignment and at the
 // lengths around the vector widths, where the pieces and the tails meet; and the searches on
-// the inputs that make a naive search slow; and the choice of a path.
+// the inputs that make a naive search slow. The choice of a path, and that a forced path runs
+// its own kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "text/before_after.h"
+#include "text/char_class.h"
+#include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
 #include "text/vector_scan.h"
@@ -201,6 +205,85 @@ TEST(VectorPath, AvailabilityFollowsTheProcessorAndTheSystem) {
         EXPECT_TRUE(HasVectorPath(VectorPath::Sse2, c.features)) << c.name;
         EXPECT_EQ(HasVectorPath(VectorPath::Avx2, c.features), c.avx2) << c.name;
     }
+}
+
+// --- a forced path runs its own kernels ----------------------------------------------------
+
+// Every scanner and kernel family, each run by itself, so that none hides another's path.
+struct ScannerFamily {
+    const char* name;
+    void (*scan)(const uint8_t* t, int32_t n);
+};
+
+const uint8_t* Bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+const ByteClass BlankClass = ClassOf(Blanks);
+
+const ScannerFamily ScannerFamilies[] = {
+    {"FindIn", [](const uint8_t* t, int32_t n) { FindIn(t, n, BlankClass); }},
+    {"FindNotIn", [](const uint8_t* t, int32_t n) { FindNotIn(t, n, BlankClass); }},
+    {"FindLastIn", [](const uint8_t* t, int32_t n) { FindLastIn(t, n, BlankClass); }},
+    {"FindLastNotIn", [](const uint8_t* t, int32_t n) { FindLastNotIn(t, n, BlankClass); }},
+    {"CountIn", [](const uint8_t* t, int32_t n) { CountIn(t, n, BlankClass); }},
+    {"CopyBytes", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyBytes(out.data(), t, n); }},
+    {"CopyUpper", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyUpper(out.data(), t, n); }},
+    {"CopyLower", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyLower(out.data(), t, n); }},
+    {"CommonLengthIgnoringCase", [](const uint8_t* t, int32_t n) { CommonLengthIgnoringCase(t, t, n); }},
+    {"EqualIgnoringCase", [](const uint8_t* t, int32_t n) { EqualIgnoringCase(t, t, n); }},
+    {"FindPair",
+     [](const uint8_t* t, int32_t n) {
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1);
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1, &BlankClass);
+     }},
+    {"JoinedSize", [](const uint8_t* t, int32_t n) { JoinedSize(t, n); }},
+    {"JoinLineBreaks",
+     [](const uint8_t* t, int32_t n) {
+         std::vector<uint8_t> out(plain::JoinedLength(t, n));
+         JoinLineBreaks(t, n, out.data(), static_cast<uint32_t>(out.size()));
+     }},
+    {"CountTokenFields", [](const uint8_t* t, int32_t n) { CountTokenFields(t, n, false); }},
+    {"CTRIM", [](const uint8_t* t, int32_t n) { CtrimSpan(t, n, CtrimFirstLine); }},
+    {"TO1LINE",
+     [](const uint8_t* t, int32_t n) {
+         std::vector<uint8_t> out(JoinedLength(t, n));
+         JoinLines(t, n, out.data());
+     }},
+    {"TOKENCOUNT", [](const uint8_t* t, int32_t n) { CountTokens(t, n, TokenSpaceEnds); }},
+    {"ATDELIM",
+     [](const uint8_t* t, int32_t n) {
+         const int32_t p = DelimiterSearchStart(t, n, 0, false);
+         if (p >= 0) DelimiterPosition(t, n, p, false, DefaultDelimiterClass(0));
+     }},
+    {"ATWORD", [](const uint8_t* t, int32_t n) { WordPosition(t, n, WordSkipSeparator); }},
+    {"ATDIGIT", [](const uint8_t* t, int32_t n) { DigitPosition(t, n, DigitSigns); }},
+    {"ATNONDIGIT", [](const uint8_t* t, int32_t n) { NonDigitResult(t, n, NonDigitBackwards); }},
+    {"ATNONALNUM", [](const uint8_t* t, int32_t n) { NonAlnumPosition(t, n, 0); }},
+    {"BEFOREATC", [](const uint8_t* t, int32_t n) { BeforeSpan(Bytes("a,"), 2, t, n, 0); }},
+    {"AFTERATC", [](const uint8_t* t, int32_t n) { AfterSpan(Bytes("a,"), 2, t, n, CutAnyChar); }},
+    {"ATCW", [](const uint8_t* t, int32_t n) { SearchWord(Bytes("a"), 1, t, n, 2, WordWiderBoundaries); }},
+    {"EQC", [](const uint8_t* t, int32_t n) { TrimmedEqual(t, n, t, n, ComparePrefix); }},
+    {"I2PROPERTY", [](const uint8_t* t, int32_t n) { MatchProperty(Bytes(" Back Color"), 11, t, n); }},
+};
+
+// A kernel of a wider path would give the same answers on a processor that has it, and fault
+// on one that has not: the kernels count their calls by path, and a forced path must have
+// run its own and none of a path after it in the list (narrower ones it may hand work to).
+TEST_P(VectorPaths, AForcedPathRunsItsOwnKernelsAndNoneOfAWiderOne) {
+#ifndef TAV_KERNEL_COUNTS
+    GTEST_SKIP() << "this build counts no kernels (TAV_KERNEL_COUNTS is off)";
+#else
+    const VectorPath path = GetParam();
+    const auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1;
+    for (const ScannerFamily& family : ScannerFamilies) {
+        ResetKernelCalls();
+        for (int32_t n : {0, 7, 20, 40, 100, 300}) {
+            const std::string text = tavtest::Drawn(n, 9);
+            family.scan(reinterpret_cast<const uint8_t*>(text.data()), n);
+        }
+        EXPECT_GT(KernelCalls(path), 0u) << family.name << " ran no " << VectorPathName(path) << " kernel";
+        for (auto other = wider; other != EveryVectorPath.end(); ++other)
+            EXPECT_EQ(KernelCalls(*other), 0u) << family.name << " ran " << VectorPathName(*other) << " kernels";
+    }
+#endif
 }
 
 // --- the searches on hard inputs -----------------------------------------------------------
