@@ -1,14 +1,18 @@
-// Holds every fast text scanner equal to its plain twin on the fuzzer's bytes, on both vector
-// paths: the kernels of text/vector_scan.h over several byte classes, the word matcher
-// (also with no allowance, so that its Z-array answers from the first comparison on), and
-// the command scanners of CTRIM, TO1LINE, TOKENCOUNT, ATDELIM, ATWORD, the character
-// classes, BEFOREATC and AFTERATC, ATCW, EQC and I2PROPERTY.
+// Holds every fast text scanner equal to its plain twin on the fuzzer's bytes, on every vector
+// path of EveryVectorPath that the processor has (it names those it skips at the start): the
+// kernels of text/vector_scan.h over several byte classes, the word matcher (also with no
+// allowance, so that its Z-array answers from the first comparison on), and the command
+// scanners of CTRIM, TO1LINE, TOKENCOUNT, ATDELIM, ATWORD, the character classes, BEFOREATC
+// and AFTERATC, ATCW, EQC and I2PROPERTY. Where the build counts the kernels, each path must
+// have run its own and none of a wider path.
 //
 // Input: 4 bytes of flags, a shape byte (the text's offset from a 32-byte boundary in its
 // low five bits; bit 7 repeats the text to a few KiB, where the searches' hard cases are),
 // 2 bytes that split the rest into a first text (the set, word or search text) and a second
 // (the text scanned), and one byte more for positions and counts.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -155,7 +159,28 @@ void CheckScanners(const std::vector<uint8_t>& first, const uint8_t* t, int32_t 
     Check(MatchProperty(s, m, t, n) == plain::MatchProperty(s, m, t, n));
 }
 
+// The paths this processor and system have, in the list's order.
+std::vector<VectorPath> runnablePaths;
+
+void CheckRanOnly(VectorPath path) {
+#ifdef TAV_KERNEL_COUNTS
+    Check(KernelCalls(path) > 0);
+    for (auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1; wider != EveryVectorPath.end(); ++wider)
+        Check(KernelCalls(*wider) == 0);
+#endif
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (VectorPath path : EveryVectorPath) {
+        if (HasVectorPath(path))
+            runnablePaths.push_back(path);
+        else
+            std::fprintf(stderr, "vector_scan_fuzz: this processor or system has no %s: its kernels are skipped\n", VectorPathName(path));
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
@@ -183,12 +208,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* t = buffer.data() + offset;
     const int32_t n = static_cast<int32_t>(body.size());
 
-    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
-        UseVectorPath(path);
+    for (VectorPath path : runnablePaths) {
+        Check(UseVectorPath(path));
+#ifdef TAV_KERNEL_COUNTS
+        ResetKernelCalls();
+#endif
         CheckKernels(first, t, n, extra);
         CheckMatcher(first, t, n, extra);
         CheckScanners(first, t, n, flags);
+        CheckRanOnly(path);
     }
-    UseVectorPath(VectorPath::Avx2);
+    Check(UseVectorPath(BestVectorPath()));
     return 0;
 }

@@ -16,21 +16,34 @@ namespace {
 
 // --- the choice of path ------------------------------------------------------------------
 
-bool SupportsAvx2() {
+ProcessorFeatures ReadProcessorFeatures() {
+    ProcessorFeatures f;
     unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-    const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0, popcnt = (c & (1u << 23)) != 0;
-    if (!osxsave || !avx || !popcnt) return false;
-    // The system must save the vector registers' upper halves: XCR0's SSE and AVX bits.
-    uint32_t xcr0 = 0, high = 0;
-    __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
-    if ((xcr0 & 6u) != 6u) return false;
-    if (__get_cpuid_max(0, nullptr) < 7) return false;
-    __cpuid_count(7, 0, a, b, c, d);
-    return (b & (1u << 5)) != 0;
+    f.highestLeaf = __get_cpuid_max(0, nullptr);
+    if (f.highestLeaf >= 1) {
+        __cpuid(1, a, b, c, d);
+        f.leaf1Ecx = c;
+    }
+    // XGETBV faults unless the system has turned it on (OSXSAVE).
+    if ((f.leaf1Ecx & (1u << 27)) != 0) {
+        uint32_t high = 0;
+        __asm__ volatile("xgetbv" : "=a"(f.xcr0), "=d"(high) : "c"(0));
+    }
+    if (f.highestLeaf >= 7) {
+        __cpuid_count(7, 0, a, b, c, d);
+        f.leaf7Ebx = b;
+    }
+    return f;
 }
 
-VectorPath Detect() { return SupportsAvx2() ? VectorPath::Avx2 : VectorPath::Sse2; }
+const ProcessorFeatures ThisProcessor = ReadProcessorFeatures();
+
+VectorPath Detect() {
+    VectorPath best = EveryVectorPath[0];
+    for (VectorPath path : EveryVectorPath)
+        if (HasVectorPath(path, ThisProcessor)) best = path;
+    return best;
+}
 
 const VectorPath Best = Detect();
 // The path the kernels take: the text commands' one piece of module state, chosen once
@@ -38,6 +51,25 @@ const VectorPath Best = Detect();
 VectorPath Active = Best;
 
 bool UseAvx2() { return Active == VectorPath::Avx2; }
+
+// Each kernel notes its path where it starts; only the builds of the tests count (the
+// product's calls are empty and leave no code).
+#ifdef TAV_KERNEL_COUNTS
+std::array<uint32_t, EveryVectorPath.size()> kernelCalls{};
+
+constexpr bool ListedByValue() {
+    for (size_t k = 0; k < EveryVectorPath.size(); ++k)
+        if (static_cast<size_t>(EveryVectorPath[k]) != k) return false;
+    return true;
+}
+static_assert(ListedByValue(), "the counts are indexed by a path's value");
+#endif
+
+TAV_INLINE void NoteKernel(VectorPath path) {
+#ifdef TAV_KERNEL_COUNTS
+    ++kernelCalls[static_cast<size_t>(path)];
+#endif
+}
 
 // --- bits ----------------------------------------------------------------------------------
 
@@ -190,6 +222,7 @@ int32_t TableFindLast(const uint8_t* t, int32_t n, const ByteClass& c, bool want
 }
 
 int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return TableFind(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? 0 : n;  // no member, or every byte
     const ByteClass& r = c;
@@ -200,6 +233,7 @@ int32_t FindSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
 }
 
 int32_t FindLastSse2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return TableFindLast(t, n, c, want);
     if (c.rangeCount == 0) return want == c.inverted ? n - 1 : -1;
     const ByteClass& r = c;
@@ -217,6 +251,7 @@ uint32_t CountRangesSse2(const uint8_t* t, int32_t n, const ByteClass& c) {
 }
 
 uint32_t CountSse2(const uint8_t* t, int32_t n, const ByteClass& c) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16 || c.tableOnly) return plain::CountIn(t, n, c);
     const uint32_t inRanges = c.rangeCount == 0 ? 0 : CountRangesSse2(t, n, c);
     return c.inverted ? static_cast<uint32_t>(n) - inRanges : inRanges;
@@ -247,6 +282,7 @@ TAV_INLINE uint8_t ChangeCase(uint8_t b) {
 
 template <Case C>
 void CopySse2(uint8_t* out, const uint8_t* in, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     if (n < 16) {
         if constexpr (C == Case::Keep) {
             CopySmall(out, in, n);
@@ -271,6 +307,7 @@ void CopySse2(uint8_t* out, const uint8_t* in, int32_t n) {
 TAV_INLINE __m128i Lower16(__m128i x) { return ChangeCase16<Case::Lower>(x); }
 
 int32_t CommonLengthSse2(const uint8_t* a, const uint8_t* b, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const uint32_t same = Mask16(_mm_cmpeq_epi8(Lower16(Load16(a + i)), Lower16(Load16(b + i))));
@@ -297,6 +334,7 @@ TAV_INLINE __m128i Members16(__m128i x, const ByteClass& c) {
 
 int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
                      const ByteClass* before) {
+    NoteKernel(VectorPath::Sse2);
     // A class the ranges cannot test is left to the plain loop.
     if (before != nullptr && before->tableOnly) return plain::FindPair(t, from, last, first, second, distance, before);
     const __m128i m1 = _mm_set1_epi8(static_cast<char>(first.mask)), v1 = _mm_set1_epi8(static_cast<char>(first.value));
@@ -319,6 +357,7 @@ int32_t FindPairSse2(const uint8_t* t, int32_t from, int32_t last, FoldedByte fi
 // --- SSE2: TO1LINE and TOKENCOUNT ------------------------------------------------------------
 
 uint32_t JoinedSizeSse2(const uint8_t* t, int32_t n) {
+    NoteKernel(VectorPath::Sse2);
     // CRs add a byte and LFs take one away: their difference, summed in byte lanes.
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     uint32_t crs = 0, lfs = 0;
@@ -405,6 +444,7 @@ void JoinTail(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
 }
 
 void JoinSse2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
+    NoteKernel(VectorPath::Sse2);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = Load16(t + i);
@@ -501,6 +541,7 @@ TAV_INLINE TokenMasks TokenMasksSse2(const uint8_t* p, int32_t left) {
 }
 
 int32_t CountTokensSse2(const uint8_t* t, int32_t n, bool spaceEnds) {
+    NoteKernel(VectorPath::Sse2);
     int32_t count = 0;
     const int32_t start = TokenStart(t, n, FindSse2(t, n, BlankClass, false), count);
     static_assert(BlankClass.rangeCount == 4 && !BlankClass.inverted, "the blanks are four ranges");
@@ -609,6 +650,7 @@ TAV_AVX2 uint32_t CountAvx2(const uint8_t* t, int32_t n, const Nibbles& k) {
 }
 
 TAV_AVX2 int32_t FindAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return FindSse2(t, n, c, want);
     Nibbles k;
     Prepare(c, k);
@@ -617,6 +659,7 @@ TAV_AVX2 int32_t FindAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool 
 }
 
 TAV_AVX2 int32_t FindLastAvx2(const uint8_t* t, int32_t n, const ByteClass& c, bool want) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return FindLastSse2(t, n, c, want);
     Nibbles k;
     Prepare(c, k);
@@ -625,6 +668,7 @@ TAV_AVX2 int32_t FindLastAvx2(const uint8_t* t, int32_t n, const ByteClass& c, b
 }
 
 TAV_AVX2 uint32_t CountAvx2(const uint8_t* t, int32_t n, const ByteClass& c) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return CountSse2(t, n, c);
     Nibbles k;
     Prepare(c, k);
@@ -646,6 +690,7 @@ TAV_AVX2 TAV_INLINE __m256i ChangeCase32(__m256i x) {
 
 template <Case C>
 TAV_AVX2 void CopyAvx2(uint8_t* out, const uint8_t* in, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     if (n < 32) return CopySse2<C>(out, in, n);
     int32_t i = 0;
     for (; i + 128 <= n; i += 128) {
@@ -660,6 +705,7 @@ TAV_AVX2 void CopyAvx2(uint8_t* out, const uint8_t* in, int32_t n) {
 }
 
 TAV_AVX2 int32_t CommonLengthAvx2(const uint8_t* a, const uint8_t* b, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const uint32_t same =
@@ -671,6 +717,7 @@ TAV_AVX2 int32_t CommonLengthAvx2(const uint8_t* a, const uint8_t* b, int32_t n)
 
 TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
                               const ByteClass* before) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i m1 = _mm256_set1_epi8(static_cast<char>(first.mask)), v1 = _mm256_set1_epi8(static_cast<char>(first.value));
     const __m256i m2 = _mm256_set1_epi8(static_cast<char>(second.mask)), v2 = _mm256_set1_epi8(static_cast<char>(second.value));
     Nibbles k;
@@ -691,6 +738,7 @@ TAV_AVX2 int32_t FindPairAvx2(const uint8_t* t, int32_t from, int32_t last, Fold
 }
 
 TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     uint32_t crs = 0, lfs = 0;
     int32_t i = 0;
@@ -711,6 +759,7 @@ TAV_AVX2 uint32_t JoinedSizeAvx2(const uint8_t* t, int32_t n) {
 }
 
 TAV_AVX2 void JoinAvx2(const uint8_t* t, int32_t n, uint8_t* out, uint8_t* end) {
+    NoteKernel(VectorPath::Avx2);
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -756,6 +805,7 @@ TAV_AVX2 TAV_INLINE TokenMasks TokenMasksAvx2(const uint8_t* p, int32_t left, co
 }
 
 TAV_AVX2 int32_t CountTokensAvx2(const uint8_t* t, int32_t n, bool spaceEnds) {
+    NoteKernel(VectorPath::Avx2);
     int32_t count = 0;
     const int32_t start = TokenStart(t, n, FindAvx2(t, n, BlankClass, false), count);
     Nibbles blanks;
@@ -842,11 +892,31 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds) {
     return UseAvx2() ? CountTokensAvx2(t, n, spaceEnds) : CountTokensSse2(t, n, spaceEnds);
 }
 
+bool HasVectorPath(VectorPath path, const ProcessorFeatures& f) {
+    switch (path) {
+    case VectorPath::Sse2:
+        return true;  // the baseline both builds are compiled for
+    case VectorPath::Avx2: {
+        constexpr uint32_t popcnt = 1u << 23, osxsave = 1u << 27, avx = 1u << 28, avx2 = 1u << 5;
+        // The system must save the vector registers' upper halves: XCR0's SSE and AVX bits.
+        return (f.leaf1Ecx & (popcnt | osxsave | avx)) == (popcnt | osxsave | avx) && (f.xcr0 & 6u) == 6u &&
+               f.highestLeaf >= 7 && (f.leaf7Ebx & avx2) != 0;
+    }
+    }
+    return false;
+}
+bool HasVectorPath(VectorPath path) { return HasVectorPath(path, ThisProcessor); }
 VectorPath BestVectorPath() { return Best; }
 VectorPath ActiveVectorPath() { return Active; }
-VectorPath UseVectorPath(VectorPath path) {
-    Active = path == VectorPath::Avx2 ? Best : VectorPath::Sse2;
-    return Active;
+bool UseVectorPath(VectorPath path) {
+    if (!HasVectorPath(path)) return false;
+    Active = path;
+    return true;
 }
+
+#ifdef TAV_KERNEL_COUNTS
+uint32_t KernelCalls(VectorPath path) { return kernelCalls[static_cast<size_t>(path)]; }
+void ResetKernelCalls() { kernelCalls.fill(0); }
+#endif
 
 }  // namespace tav

@@ -2,7 +2,8 @@
 // a class, counting a class, copying (with an ASCII case change) into a result, comparing
 // ignoring case, and the candidate filter of the searches. Each kernel has a plain twin
 // below, a loop a reader can check at a glance; the differential fuzz target
-// (fuzz/vector_scan_fuzz.cpp) holds every kernel equal to its twin on both vector paths.
+// (fuzz/vector_scan_fuzz.cpp) and the unit tests hold every kernel equal to its twin on
+// every vector path.
 //
 // SSE2 is the baseline of both builds; an AVX2 path is taken when the processor and the
 // system support it (cpuid and XGETBV, asked once when the library loads).
@@ -163,17 +164,54 @@ void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size);
 // TOKENCOUNT's count; its plain twin, with the rules, is plain::CountTokens (tokens.h).
 int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds);
 
-// --- the vector path -----------------------------------------------------------------------
+// --- the vector paths ----------------------------------------------------------------------
 
+// The instruction sets the kernels are written for. A path's kernels may hand work to those
+// of a path before it in EveryVectorPath (the AVX2 kernels take short texts and tails with
+// SSE2), never to those of a path after it, which the processor may lack.
 enum class VectorPath : uint8_t { Sse2, Avx2 };
 
-// The widest path this processor and system support.
+// Every path, the baseline first: what the tests and the fuzz targets run, each in turn.
+inline constexpr std::array<VectorPath, 2> EveryVectorPath = {VectorPath::Sse2, VectorPath::Avx2};
+
+constexpr const char* VectorPathName(VectorPath path) {
+    switch (path) {
+    case VectorPath::Sse2: return "SSE2";
+    case VectorPath::Avx2: return "AVX2";
+    }
+    return "?";
+}
+
+// What the choice of a path reads of the processor and the system: cpuid's highest leaf,
+// the ECX of leaf 1 and the EBX of leaf 7 (0 where the processor has no such leaf), and
+// XCR0 (0 unless leaf 1 says that the system saves the vector state, OSXSAVE).
+struct ProcessorFeatures {
+    uint32_t highestLeaf = 0;
+    uint32_t leaf1Ecx = 0;
+    uint32_t leaf7Ebx = 0;
+    uint32_t xcr0 = 0;
+};
+
+// Whether a processor and system with these features can take the path.
+bool HasVectorPath(VectorPath path, const ProcessorFeatures& features);
+// Whether this processor and system can (asked once, when the library loads).
+bool HasVectorPath(VectorPath path);
+// The widest path this processor and system have.
 VectorPath BestVectorPath();
 // The path the kernels take: the best one, unless tests chose another.
 VectorPath ActiveVectorPath();
-// For tests and fuzzing, so that both paths run: takes `path` when it is supported and
-// answers the path now taken.
-VectorPath UseVectorPath(VectorPath path);
+// For tests and fuzzing, so that every path runs: takes `path` and answers true when this
+// processor and system have it; otherwise answers false and the kernels stay on the path
+// they were on.
+[[nodiscard]] bool UseVectorPath(VectorPath path);
+
+#ifdef TAV_KERNEL_COUNTS
+// The builds of the tests count the kernels that run, by path, so that a test sees that
+// a forced path runs its own kernels and none of a wider path (whose answers would agree
+// all the same, on a processor that has it). The product counts nothing.
+uint32_t KernelCalls(VectorPath path);
+void ResetKernelCalls();
+#endif
 
 // --- the plain twins -----------------------------------------------------------------------
 // The twins of the command scanners built on these kernels live beside those scanners,

@@ -1,32 +1,31 @@
-// The vector kernels against their plain twins, on both paths, at every alignment and at the
+// The vector kernels against their plain twins, on every path, at every alignment and at the
 // lengths around the vector widths, where the pieces and the tails meet; and the searches on
-// the inputs that make a naive search slow.
+// the inputs that make a naive search slow. The choice of a path, and that a forced path runs
+// its own kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "text/before_after.h"
+#include "text/char_class.h"
+#include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
 #include "text/vector_scan.h"
 #include "text/word_compare.h"
 #include "text/word_search.h"
+#include "vector_paths.h"
 
 using namespace tav;
 
 namespace {
 
-class VectorPaths : public ::testing::TestWithParam<VectorPath> {
-protected:
-    void SetUp() override { UseVectorPath(GetParam()); }
-    void TearDown() override { UseVectorPath(VectorPath::Avx2); }
-};
+class VectorPaths : public tavtest::OnVectorPath {};
 
-std::string PathName(const ::testing::TestParamInfo<VectorPath>& info) { return info.param == VectorPath::Sse2 ? "Sse2" : "Avx2"; }
-
-INSTANTIATE_TEST_SUITE_P(Both, VectorPaths, ::testing::Values(VectorPath::Sse2, VectorPath::Avx2), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryPath, VectorPaths, ::testing::ValuesIn(EveryVectorPath), tavtest::VectorPathTestName);
 
 // Lengths on both sides of every piece size the kernels use (16, 32, 64, 128).
 std::vector<int32_t> Lengths() {
@@ -167,9 +166,124 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
 }
 
 TEST(VectorPath, TestsCanNarrowThePathAndWidenItBackToTheBest) {
-    EXPECT_EQ(UseVectorPath(VectorPath::Sse2), VectorPath::Sse2);
+    EXPECT_TRUE(UseVectorPath(VectorPath::Sse2));
     EXPECT_EQ(ActiveVectorPath(), VectorPath::Sse2);
-    EXPECT_EQ(UseVectorPath(VectorPath::Avx2), BestVectorPath());
+    EXPECT_EQ(UseVectorPath(VectorPath::Avx2), HasVectorPath(VectorPath::Avx2));
+    EXPECT_EQ(ActiveVectorPath(), BestVectorPath());
+}
+
+// A path the processor lacks is refused, and the kernels stay where they were: nothing
+// stands in for it.
+TEST(VectorPath, APathIsTakenOnlyWhereTheProcessorHasIt) {
+    EXPECT_TRUE(HasVectorPath(EveryVectorPath[0]));
+    for (VectorPath path : EveryVectorPath) {
+        ASSERT_TRUE(UseVectorPath(EveryVectorPath[0]));
+        EXPECT_EQ(UseVectorPath(path), HasVectorPath(path)) << VectorPathName(path);
+        EXPECT_EQ(ActiveVectorPath(), HasVectorPath(path) ? path : EveryVectorPath[0]) << VectorPathName(path);
+    }
+    EXPECT_TRUE(UseVectorPath(BestVectorPath()));
+}
+
+// AVX2 takes the processor's AVX, AVX2 and POPCNT, and a system that saves the AVX state;
+// SSE2, the baseline, is always there.
+TEST(VectorPath, AvailabilityFollowsTheProcessorAndTheSystem) {
+    struct Case {
+        const char* name;
+        ProcessorFeatures features;
+        bool avx2;
+    };
+    const Case cases[] = {
+        {"a processor and a system with AVX2", {0xD, 0x7FFAFBBF, 0x27AB, 0x7}, true},
+        {"a processor with AVX but no AVX2", {0xD, 0x1FBAE3FF, 0, 0x7}, false},
+        {"a processor without AVX", {0xA, 0x0008E3FD, 0, 0}, false},
+        {"a processor without POPCNT", {0xD, 0x7F7AFBBF, 0x27AB, 0x7}, false},
+        {"a system that has not turned XSAVE on", {0xD, 0x77FAFBBF, 0x27AB, 0}, false},
+        {"a system that saves no AVX state", {0xD, 0x7FFAFBBF, 0x27AB, 0x3}, false},
+        {"a processor whose cpuid stops below leaf 7", {0x6, 0x7FFAFBBF, 0x27AB, 0x7}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(HasVectorPath(VectorPath::Sse2, c.features)) << c.name;
+        EXPECT_EQ(HasVectorPath(VectorPath::Avx2, c.features), c.avx2) << c.name;
+    }
+}
+
+// --- a forced path runs its own kernels ----------------------------------------------------
+
+// Every scanner and kernel family, each run by itself, so that none hides another's path.
+struct ScannerFamily {
+    const char* name;
+    void (*scan)(const uint8_t* t, int32_t n);
+};
+
+const uint8_t* Bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+const ByteClass BlankClass = ClassOf(Blanks);
+
+const ScannerFamily ScannerFamilies[] = {
+    {"FindIn", [](const uint8_t* t, int32_t n) { FindIn(t, n, BlankClass); }},
+    {"FindNotIn", [](const uint8_t* t, int32_t n) { FindNotIn(t, n, BlankClass); }},
+    {"FindLastIn", [](const uint8_t* t, int32_t n) { FindLastIn(t, n, BlankClass); }},
+    {"FindLastNotIn", [](const uint8_t* t, int32_t n) { FindLastNotIn(t, n, BlankClass); }},
+    {"CountIn", [](const uint8_t* t, int32_t n) { CountIn(t, n, BlankClass); }},
+    {"CopyBytes", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyBytes(out.data(), t, n); }},
+    {"CopyUpper", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyUpper(out.data(), t, n); }},
+    {"CopyLower", [](const uint8_t* t, int32_t n) { std::vector<uint8_t> out(static_cast<size_t>(n)); CopyLower(out.data(), t, n); }},
+    {"CommonLengthIgnoringCase", [](const uint8_t* t, int32_t n) { CommonLengthIgnoringCase(t, t, n); }},
+    {"EqualIgnoringCase", [](const uint8_t* t, int32_t n) { EqualIgnoringCase(t, t, n); }},
+    {"FindPair",
+     [](const uint8_t* t, int32_t n) {
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1);
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1, &BlankClass);
+     }},
+    {"JoinedSize", [](const uint8_t* t, int32_t n) { JoinedSize(t, n); }},
+    {"JoinLineBreaks",
+     [](const uint8_t* t, int32_t n) {
+         std::vector<uint8_t> out(plain::JoinedLength(t, n));
+         JoinLineBreaks(t, n, out.data(), static_cast<uint32_t>(out.size()));
+     }},
+    {"CountTokenFields", [](const uint8_t* t, int32_t n) { CountTokenFields(t, n, false); }},
+    {"CTRIM", [](const uint8_t* t, int32_t n) { CtrimSpan(t, n, CtrimFirstLine); }},
+    {"TO1LINE",
+     [](const uint8_t* t, int32_t n) {
+         std::vector<uint8_t> out(JoinedLength(t, n));
+         JoinLines(t, n, out.data());
+     }},
+    {"TOKENCOUNT", [](const uint8_t* t, int32_t n) { CountTokens(t, n, TokenSpaceEnds); }},
+    {"ATDELIM",
+     [](const uint8_t* t, int32_t n) {
+         const int32_t p = DelimiterSearchStart(t, n, 0, false);
+         if (p >= 0) DelimiterPosition(t, n, p, false, DefaultDelimiterClass(0));
+     }},
+    {"ATWORD", [](const uint8_t* t, int32_t n) { WordPosition(t, n, WordSkipSeparator); }},
+    {"ATDIGIT", [](const uint8_t* t, int32_t n) { DigitPosition(t, n, DigitSigns); }},
+    {"ATNONDIGIT", [](const uint8_t* t, int32_t n) { NonDigitResult(t, n, NonDigitBackwards); }},
+    {"ATNONALNUM", [](const uint8_t* t, int32_t n) { NonAlnumPosition(t, n, 0); }},
+    {"BEFOREATC", [](const uint8_t* t, int32_t n) { BeforeSpan(Bytes("a,"), 2, t, n, 0); }},
+    {"AFTERATC", [](const uint8_t* t, int32_t n) { AfterSpan(Bytes("a,"), 2, t, n, CutAnyChar); }},
+    {"ATCW", [](const uint8_t* t, int32_t n) { SearchWord(Bytes("a"), 1, t, n, 2, WordWiderBoundaries); }},
+    {"EQC", [](const uint8_t* t, int32_t n) { TrimmedEqual(t, n, t, n, ComparePrefix); }},
+    {"I2PROPERTY", [](const uint8_t* t, int32_t n) { MatchProperty(Bytes(" Back Color"), 11, t, n); }},
+};
+
+// A kernel of a wider path would give the same answers on a processor that has it, and fault
+// on one that has not: the kernels count their calls by path, and a forced path must have
+// run its own and none of a path after it in the list (narrower ones it may hand work to).
+TEST_P(VectorPaths, AForcedPathRunsItsOwnKernelsAndNoneOfAWiderOne) {
+#ifndef TAV_KERNEL_COUNTS
+    GTEST_SKIP() << "this build counts no kernels (TAV_KERNEL_COUNTS is off)";
+#else
+    const VectorPath path = GetParam();
+    const auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1;
+    for (const ScannerFamily& family : ScannerFamilies) {
+        ResetKernelCalls();
+        for (int32_t n : {0, 7, 20, 40, 100, 300}) {
+            const std::string text = tavtest::Drawn(n, 9);
+            family.scan(reinterpret_cast<const uint8_t*>(text.data()), n);
+        }
+        EXPECT_GT(KernelCalls(path), 0u) << family.name << " ran no " << VectorPathName(path) << " kernel";
+        for (auto other = wider; other != EveryVectorPath.end(); ++other)
+            EXPECT_EQ(KernelCalls(*other), 0u) << family.name << " ran " << VectorPathName(*other) << " kernels";
+    }
+#endif
 }
 
 // --- the searches on hard inputs -----------------------------------------------------------
