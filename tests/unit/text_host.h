@@ -231,20 +231,18 @@ template <typename Case>
 class TextHostCases : public TextHost, public ::testing::WithParamInterface<Case> {};
 
 // The same on one vector path: the scans cut a text into pieces and tails that differ
-// between the two paths, so a table of cases runs on each. A machine without AVX2 skips
-// that path.
+// between the paths, so a table of cases runs on each (instantiated over tav::EveryVectorPath
+// with VectorPathTestName, vector_paths.h). A path the processor lacks is skipped by name.
 class TextHostOnPath : public TextHost, public ::testing::WithParamInterface<tav::VectorPath> {
 protected:
     void SetUp() override {
-        if (tav::UseVectorPath(GetParam()) != GetParam()) GTEST_SKIP() << "no AVX2 on this machine";
+        if (!tav::UseVectorPath(GetParam()))
+            GTEST_SKIP() << "this processor or system has no " << tav::VectorPathName(GetParam())
+                         << ": its kernels cannot run here";
     }
     // Back to the path the library chose when it loaded.
-    void TearDown() override { tav::UseVectorPath(tav::VectorPath::Avx2); }
+    void TearDown() override { EXPECT_TRUE(tav::UseVectorPath(tav::BestVectorPath())); }
 };
-
-inline std::string VectorPathName(const ::testing::TestParamInfo<tav::VectorPath>& info) {
-    return info.param == tav::VectorPath::Sse2 ? "Sse2" : "Avx2";
-}
 
 inline void ExpectText(const CallResult& r, const std::string& text, const std::string& what) {
     EXPECT_EQ(r.error, 0) << what;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text_host.h"
+#include "vector_paths.h"
 
 using namespace std::string_literals;
 
@@ -110,8 +111,8 @@ TEST_P(TokensOnPath, AtdelimCases) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TokensOnPath, ::testing::Values(tav::VectorPath::Sse2, tav::VectorPath::Avx2),
-                         VectorPathName);
+INSTANTIATE_TEST_SUITE_P(Paths, TokensOnPath, ::testing::ValuesIn(tav::EveryVectorPath),
+                         VectorPathTestName);
 
 TEST_F(Tokens, AtdelimTakesFlagsAndStartOnlyAsIntegersAndItsSetInManyForms) {
     // Flags and start of another type are not looked at.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text_host.h"
+#include "vector_paths.h"
 
 using namespace std::string_literals;
 
@@ -112,8 +113,8 @@ TEST_P(TrimOnPath, To1lineCases) {
     ExpectText(Call("TO1LINE", {Value::Integer(5)}), "", "a number");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TrimOnPath, ::testing::Values(tav::VectorPath::Sse2, tav::VectorPath::Avx2),
-                         VectorPathName);
+INSTANTIATE_TEST_SUITE_P(Paths, TrimOnPath, ::testing::ValuesIn(tav::EveryVectorPath),
+                         VectorPathTestName);
 
 TEST_F(Trim, ALongTextIsJoinedWhole) {
     std::string text, joined;
