@@ -279,27 +279,29 @@ TEST(Tavrin, WindowByTitle) {
     for (MemHandle h : {title.handle, unknown.handle, empty.handle}) FreeHandle(h);
 }
 
-TEST(Tavrin, TitleThatCannotBeTerminatedIsResult3) {
-    PrintHost host;
-    HostValue title = host.text("Report");
-    host.setArgs({PrintHost::integer(2), title});
-    NativeSetAllocationLimit(4);
-    EXPECT_EQ(host.run(TAVRIN), 3);
-    NativeSetAllocationLimit(0);
-    EXPECT_TRUE(host.lookups.empty());
-    FreeHandle(title.handle);
-}
-
-TEST(Tavrin, FileNameThatCannotBeTerminatedIsResult3) {
-    PrintHost host;
-    HostValue name = host.text("report.bmp");
-    host.setArgs({PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), name});
-    NativeSetAllocationLimit(4);
-    EXPECT_EQ(host.run(TAVRIN), 3);
-    NativeSetAllocationLimit(0);
-    EXPECT_EQ(host.codes(), std::vector<int32_t>{ServiceReturnValue}) << "no window was asked for";
-    EXPECT_EQ(HandleSize(name.handle), 10u) << "the name's block as it was";
-    FreeHandle(name.handle);
+// A title or file name whose block cannot grow for its terminator is result 3, before any
+// window is asked for, and the block stays as it was.
+TEST(Tavrin, ANameThatCannotBeTerminatedIsResult3) {
+    struct Case {
+        const char* what;
+        const char* name;
+        int position;  // the argument that holds the name
+    };
+    for (const Case& c : {Case{"the title", "Report", 2}, Case{"the file name", "report.bmp", 5}}) {
+        PrintHost host;
+        HostValue name = host.text(c.name);
+        if (c.position == 2)
+            host.setArgs({PrintHost::integer(2), name});
+        else
+            host.setArgs({PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), name});
+        NativeSetAllocationLimit(4);
+        EXPECT_EQ(host.run(TAVRIN), 3) << c.what;
+        NativeSetAllocationLimit(0);
+        EXPECT_TRUE(host.lookups.empty()) << c.what;
+        EXPECT_EQ(host.codes(), std::vector<int32_t>{ServiceReturnValue}) << c.what << ": no window was asked for";
+        EXPECT_EQ(HandleSize(name.handle), std::strlen(c.name)) << c.what << ": the name's block as it was";
+        FreeHandle(name.handle);
+    }
 }
 
 TEST(Tavrin, CurrentWindowStepsPastTheCommandWindowAndSelectsItAgain) {

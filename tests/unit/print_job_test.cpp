@@ -113,44 +113,45 @@ TEST_F(PrintJob, DocumentThatCannotStartPrintsNothing) {
     DeleteDC(dc);
 }
 
-TEST_F(PrintJob, CancelAsTheDocumentStartsIsNotAFailure) {
-    // As Wine does it: the abort procedure runs once inside StartDocA, finds the button's
-    // message, and StartDocA then fails.
-    NativePrinter printer;
-    printer.cancelInStartDoc = true;
-    HDC dc = open(printer);
-    EXPECT_EQ(print(dc, 3), 0);
-    EXPECT_EQ(log(), JobStart) << "no page and no EndDoc after a cancel";
-    EXPECT_EQ(UserAborted, 1);
-    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
-    DeleteDC(dc);
-}
-
-TEST_F(PrintJob, CancelAsTheDocumentEndsIsNotAFailure) {
-    NativePrinter printer;
-    printer.cancelInEndDoc = true;
-    HDC dc = open(printer);
-    EXPECT_EQ(print(dc, 2), 0);
-    EXPECT_EQ(log(), std::string(JobStart) + OnePage + OnePage + "EndDoc\n");
-    EXPECT_EQ(UserAborted, 1);
-    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
-    DeleteDC(dc);
-}
-
-TEST_F(PrintJob, CancelWhilePagesSpoolIsNotAFailure) {
-    // As Windows does it: the abort procedure runs after the second page's band, finds the
-    // button's message, and the job is dropped; the document is not ended.
-    NativePrinter printer;
-    printer.cancelOnPage = 2;
-    HDC dc = open(printer);
-    EXPECT_EQ(print(dc, 3), 0);
-    const std::string printed = log();
-    EXPECT_EQ(printed.substr(0, std::strlen(JobStart) + 2 * std::strlen(OnePage)),
-              std::string(JobStart) + OnePage + OnePage);
-    EXPECT_EQ(printed.find("EndDoc"), std::string::npos) << "a dropped job is not ended:\n" << printed;
-    EXPECT_EQ(UserAborted, 1);
-    EXPECT_EQ(NativeProgressDialog().destroyed, 1) << "the dialog destroys itself, once";
-    DeleteDC(dc);
+// Wherever the user's cancel lands, the job still answers 0, the dialog destroys itself once,
+// and the document is not ended after it:
+// - as Wine does it: the abort procedure runs once inside StartDocA, finds the button's
+//   message, and StartDocA then fails: no page and no EndDoc;
+// - as Windows does it: the abort procedure runs after the second page's band, finds the
+//   button's message, and the job is dropped: the document is not ended;
+// - as the document ends: every page was printed.
+TEST_F(PrintJob, ACancelIsNotAFailureWhereverItLands) {
+    struct Case {
+        const char* what;
+        void (*arrange)(NativePrinter&);
+        int copies;
+        std::string printed;  // what the printer saw, from the start
+        bool exactly;         // nothing but `printed`
+        bool ended;           // EndDoc among it
+    };
+    const Case cases[] = {
+        {"as the document starts", [](NativePrinter& p) { p.cancelInStartDoc = true; }, 3, JobStart, true, false},
+        {"as the document ends", [](NativePrinter& p) { p.cancelInEndDoc = true; }, 2,
+         std::string(JobStart) + OnePage + OnePage + "EndDoc\n", true, true},
+        {"while pages spool", [](NativePrinter& p) { p.cancelOnPage = 2; }, 3, std::string(JobStart) + OnePage + OnePage,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        NativePrinter printer;
+        c.arrange(printer);
+        HDC dc = open(printer);
+        EXPECT_EQ(print(dc, c.copies), 0) << c.what;
+        const std::string printed = log();
+        if (c.exactly)
+            EXPECT_EQ(printed, c.printed) << c.what;
+        else
+            EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed) << c.what;
+        EXPECT_EQ(printed.find("EndDoc") != std::string::npos, c.ended) << c.what << ":\n" << printed;
+        EXPECT_EQ(UserAborted, 1) << c.what;
+        EXPECT_EQ(NativeProgressDialog().destroyed, 1) << c.what << ": the dialog destroys itself, once";
+        DeleteDC(dc);
+        NativeInstallPrinter(nullptr);
+    }
 }
 
 TEST_F(PrintJob, AJobAfterACancelledOnePrintsItsPages) {
