@@ -87,20 +87,6 @@ uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
                : 1;
 }
 
-uint32_t HandleSize(MemHandle h) {
-    HGLOBAL mem = SystemBlock(h);
-    if (mem == nullptr) return 0;
-    SIZE_T size = GlobalSize(mem);
-    return size < BlockHeaderSize ? 0 : static_cast<uint32_t>(size - BlockHeaderSize);
-}
-
-uint16_t MemoryAvailable(uint32_t bytes) {
-    HandleTable* t = Host.handles;
-    if (t == nullptr || t->hint >= t->capacity) return 0;
-    if (t->block(t->hint) != 0 && t->hint + 1u >= t->capacity) return 0;
-    return GlobalCompact(bytes) > bytes ? 1 : 0;
-}
-
 uint32_t AllocSlot(uint32_t value) {
     SlotTable* t = Host.slots;
     if (t == nullptr) return 0;

@@ -24,8 +24,6 @@ uint8_t* LockHandle(MemHandle h);
 void UnlockHandle(MemHandle h);
 uint8_t* HandlePointer(MemHandle h);
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes);
-uint32_t HandleSize(MemHandle h);
-uint16_t MemoryAvailable(uint32_t bytes);
 
 uint32_t AllocSlot(uint32_t value);
 void FreeSlot(uint32_t s);

@@ -15,6 +15,7 @@
 #include "bridge/abi.h"
 #include "bridge/handles.h"
 #include "checked_call.h"
+#include "handle_probe.h"
 #include "host/runtime.h"
 #include "native_files.h"
 #include "platform/win32.h"
@@ -54,7 +55,7 @@ uint32_t TAV_FASTCALL PlantingDispatch(tav::HostCall* call) {
     const uint32_t answer = DispatchAPI(call);
     for (const tav::ArgRecord* record : texts) {
         const char* data = reinterpret_cast<const char*>(tav::HandlePointer(record->value.handle));
-        const uint32_t size = tav::HandleSize(record->value.handle);
+        const uint32_t size = tavtest::HandleSize(record->value.handle);
         leftInBlocks.push_back(data == nullptr ? "" : std::string(data, strnlen(data, size)));
     }
     return answer;

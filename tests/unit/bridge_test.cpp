@@ -11,10 +11,13 @@
 #include "bridge/mytest.h"
 #include "bridge/services.h"
 #include "bridge_host.h"
+#include "handle_probe.h"
 #include "platform/win32.h"
 
 using namespace tav;
 using tavtest::BridgeHost;
+using tavtest::HandleSize;
+using tavtest::MemoryAvailable;
 
 namespace {
 

@@ -13,11 +13,13 @@
 #include "bridge/handles.h"
 #include "bridge/services.h"
 #include "bridge_host.h"
+#include "handle_probe.h"
 #include "platform/win32.h"
 #include "print/printer.h"
 
 using namespace tav;
 using tavtest::BridgeHost;
+using tavtest::HandleSize;
 
 namespace {
 

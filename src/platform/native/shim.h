@@ -7,7 +7,6 @@
 #include "platform/native/memory.h"
 #include "platform/native/file_io.h"
 #include "platform/native/spool.h"
-#include "platform/native/user.h"
 #include "platform/native/cursor.h"
 #include "platform/native/gdi.h"
 #include "platform/native/display.h"
