@@ -1,4 +1,5 @@
-// The command registry: one handler per command, defined in its family's source.
+// The command registry: a row per command, its handler defined in its family's source (ENCRYPT and
+// DECRYPT share theirs).
 #pragma once
 
 #include "bridge/abi.h"
