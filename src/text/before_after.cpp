@@ -7,6 +7,7 @@
 
 #include "bridge/args.h"
 #include "bridge/commands.h"
+#include "bridge/services.h"
 #include "text/byte_sets.h"
 #include "text/vector_scan.h"
 #include "text/word_search.h"
@@ -137,8 +138,9 @@ namespace {
 using SpanOf = TextSpan (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, int32_t);
 
 // The search text is argument 1, the text cut is argument 2; when argument 1 gives no
-// text, argument 2 is never looked at.
-void Cut(ArgBlock* args, SpanOf spanOf) {
+// text, argument 2 is never looked at. The result is handed over while both are held, and
+// the pending error raised once they are released.
+int32_t ReturnCut(ArgBlock* args, SpanOf spanOf) {
     int32_t pendingError = 0;
     TextArg search;
     TextArg text;
@@ -148,7 +150,12 @@ void Cut(ArgBlock* args, SpanOf spanOf) {
         const TextSpan span = spanOf(search.bytes, search.length, text.bytes, text.length, flags);
         AssignSpan(result, text.bytes, span, CutCase(flags), pendingError);
     }
-    FinishText(result, pendingError, search, &text);
+    ReturnText(result, pendingError);
+    return pendingError;
+}
+
+void Cut(ArgBlock* args, SpanOf spanOf) {
+    if (const int32_t error = ReturnCut(args, spanOf)) RaiseError(error);
 }
 
 }  // namespace

@@ -133,13 +133,19 @@ namespace {
 
 using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t);
 
-void ScanCommand(ArgBlock* args, Scan scan) {
+int32_t ScanText(ArgBlock* args, Scan scan, int32_t& result) {
     int32_t pendingError = 0;
-    int32_t result = 0;
     TextArg text;
     if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0)
         result = scan(text.bytes, text.length, RawIntegerArg(args, 2, 0));
-    FinishInteger(result, pendingError, text);
+    return pendingError;
+}
+
+// The scan runs with the text held; the result is returned once it is released.
+void ScanCommand(ArgBlock* args, Scan scan) {
+    int32_t result = 0;
+    if (const int32_t error = ScanText(args, scan, result)) RaiseError(error);
+    ReturnInteger(result);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "text/property.h"
 
 #include "bridge/commands.h"
+#include "bridge/services.h"
 #include "text/byte_sets.h"
 #include "text/text_arg.h"
 #include "text/vector_scan.h"
@@ -153,14 +154,24 @@ int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* li
 
 }  // namespace plain
 
-void TAV_FASTCALL I2PROPERTY(ArgBlock* args) {
+namespace {
+
+int32_t PropertyMatch(ArgBlock* args, int32_t& result) {
     int32_t pendingError = 0;
     TextArg name;
     TextArg line;
-    int32_t result = 0;
     if (ResolveTextArg(args, 1, name, pendingError) && ResolveTextArg(args, 2, line, pendingError))
         result = MatchProperty(name.bytes, name.length, line.bytes, line.length);
-    FinishInteger(result, pendingError, name, &line);
+    return pendingError;
+}
+
+}  // namespace
+
+// The match is made with both texts held; the result is returned once they are released.
+void TAV_FASTCALL I2PROPERTY(ArgBlock* args) {
+    int32_t result = 0;
+    if (const int32_t error = PropertyMatch(args, result)) RaiseError(error);
+    ReturnInteger(result);
 }
 
 }  // namespace tav

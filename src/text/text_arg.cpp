@@ -111,29 +111,4 @@ void ReturnText(TextResult& result, int32_t pendingError) {
     result.freeBlock();
 }
 
-namespace {
-
-void ReleaseAndRaise(int32_t pendingError, TextArg& first, TextArg* second) {
-    ReleaseTextArg(first);
-    if (second != nullptr) ReleaseTextArg(*second);
-    if (pendingError != 0) RaiseError(pendingError);
-}
-
-}  // namespace
-
-void FinishText(TextResult& result, int32_t pendingError, TextArg& first, TextArg* second) {
-    ReturnText(result, pendingError);
-    ReleaseAndRaise(pendingError, first, second);
-}
-
-void FinishInteger(int32_t value, int32_t pendingError, TextArg& first, TextArg* second) {
-    ReleaseAndRaise(pendingError, first, second);
-    ReturnInteger(value);
-}
-
-void FinishLogical(bool value, int32_t pendingError, TextArg& first, TextArg* second) {
-    ReleaseAndRaise(pendingError, first, second);
-    ReturnLogical(value ? 1 : 0);
-}
-
 }  // namespace tav

@@ -57,16 +57,22 @@ private:
     uint32_t length_ = 0;
 };
 
-// The first half of a text command's end: hands the result over when no error is pending
-// (the empty text, type C without a block, when nothing was built), then frees its block.
+// Hands a text result over when no error is pending (the empty text, type C without a block,
+// when nothing was built), then frees its block.
+//
+// A text command ends in the order the host expects, the way every command holds nothing
+// at a raise: its work runs in a function that holds the text arguments (and the result)
+// as guards and answers the pending error. A text result is handed over there, with
+// ReturnText, before the arguments go; an integer or logical result is returned by the
+// handler once the function has returned and the arguments are released, and only when
+// there is no error to raise:
+//
+//     int32_t TokenCount(ArgBlock* args, int32_t& count);   // resolves, counts, answers the error
+//     void TOKENCOUNT(ArgBlock* args) {
+//         int32_t count = 0;
+//         if (const int32_t error = TokenCount(args, count)) RaiseError(error);
+//         ReturnInteger(count);
+//     }
 void ReturnText(TextResult& result, int32_t pendingError);
-
-// The whole end of a text command, in the order the host expects. A text result is handed
-// over (ReturnText) before the text arguments are released, argument 1 first, and the
-// pending error is raised last. An integer or logical result comes after the release and
-// the raise, so that on an error no value reaches the host.
-void FinishText(TextResult& result, int32_t pendingError, TextArg& first, TextArg* second = nullptr);
-void FinishInteger(int32_t value, int32_t pendingError, TextArg& first, TextArg* second = nullptr);
-void FinishLogical(bool value, int32_t pendingError, TextArg& first, TextArg* second = nullptr);
 
 }  // namespace tav

@@ -145,16 +145,15 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
 
 // --- the commands ----------------------------------------------------------------
 
-void TAV_FASTCALL TOKENCOUNT(ArgBlock* args) {
+namespace {
+
+int32_t TokenCount(ArgBlock* args, int32_t& count) {
     int32_t pendingError = 0;
-    int32_t count = 0;
     TextArg text;
     if (ResolveTextArg(args, 1, text, pendingError))
         count = CountTokens(text.bytes, text.length, RawIntegerArg(args, 2, 0));
-    FinishInteger(count, pendingError, text);
+    return pendingError;
 }
-
-namespace {
 
 // ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it is a
 // variable's text, stays held in `set` until the command ends.
@@ -164,7 +163,7 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
     const int32_t flags = IntegerArg(args, 3, 0);
     const bool backwards = (flags & DelimBackwards) != 0;
     // In 64 bits: a start of INT_MIN has a start index too.
-    int64_t s = args->has(4) && IsInteger(args->arg(4)) ? int64_t{RawInteger(args->arg(4))} - 1 : 0;
+    int64_t s = int64_t{IntegerArg(args, 4, 1)} - 1;
     if (s < 0) s = 0;
     if (s >= n) return -1;
     const int32_t p = DelimiterSearchStart(text.bytes, n, static_cast<int32_t>(s), backwards);
@@ -189,28 +188,41 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
     return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiterClass(flags));
 }
 
-}  // namespace
-
-void TAV_FASTCALL ATDELIM(ArgBlock* args) {
+int32_t DelimiterAt(ArgBlock* args, int32_t& position) {
     int32_t pendingError = 0;
-    int32_t position = 0;
     TextArg text;
     TextArg set;
     if (ResolveTextArg(args, 1, text, pendingError)) position = DelimiterResult(args, text, set, pendingError);
-    FinishInteger(position, pendingError, text, &set);
+    return pendingError;
 }
 
-void TAV_FASTCALL ATWORD(ArgBlock* args) {
+int32_t WordAt(ArgBlock* args, int32_t& position) {
     int32_t pendingError = 0;
-    int32_t position = 0;
     TextArg text;
     if (ResolveTextArg(args, 1, text, pendingError)) position = WordPosition(text.bytes, text.length, IntegerArg(args, 2, 0));
-    FinishInteger(position, pendingError, text);
+    return pendingError;
 }
 
+// Each command does its work in a function whose guards are gone when it answers; its
+// result is returned only then, and an error raised instead.
+void ReturnPosition(int32_t (*work)(ArgBlock*, int32_t&), ArgBlock* args) {
+    int32_t position = 0;
+    if (const int32_t error = work(args, position)) RaiseError(error);
+    ReturnInteger(position);
+}
+
+}  // namespace
+
+void TAV_FASTCALL TOKENCOUNT(ArgBlock* args) { ReturnPosition(TokenCount, args); }
+
+void TAV_FASTCALL ATDELIM(ArgBlock* args) { ReturnPosition(DelimiterAt, args); }
+
+void TAV_FASTCALL ATWORD(ArgBlock* args) { ReturnPosition(WordAt, args); }
+
 // --- ITHCHAR ----------------------------------------------------------------------
-// Reads only the byte it needs, and raises its errors at once: it does not go through
-// the text-argument procedure.
+// Reads only the byte it needs, not through the text-argument procedure, and carries no
+// pending error: a failure ends the reading at once, and is raised as soon as nothing is
+// held.
 
 namespace {
 
@@ -220,18 +232,19 @@ struct PickedChar {
     uint8_t byte = 0;
 };
 
-PickedChar ByteOfBlock(MemHandle h, uint32_t length, int32_t i) {
-    if (static_cast<uint32_t>(i) > length) return {};
-    LockedHandle block(h);
-    if (block.data() == nullptr) return {};
-    return {true, block.data()[i - 1]};
+// Byte i (from 1) of a C or V value; its block is locked only when the text reaches i.
+PickedChar ByteOfText(const HostValue& value, int32_t i) {
+    if (static_cast<uint32_t>(i) > value.length) return {};
+    const RecordText text(value);
+    if (text.bytes() == nullptr) return {};
+    return {true, text.bytes()[i - 1]};
 }
 
 // Reads the one byte it needs; answers 0, or the host error to raise once nothing is held.
 int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
     if (i <= 0) return 0;
     if (IsText(record)) {
-        picked = ByteOfBlock(record.value.handle, record.value.length, i);
+        picked = ByteOfText(record.value, i);
         return 0;
     }
     if (IsFieldRef(record)) {
@@ -248,7 +261,7 @@ int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
         // A refused load is answered as a value of the wrong type.
         LoadedVariable loaded(record.ref);
         if (loaded.error() != 0 || !loaded.isText()) return ErrorWrongType;
-        picked = ByteOfBlock(loaded.copy().get(), loaded.value().length, i);
+        picked = ByteOfText(loaded.value(), i);
         return 0;
     }
     return ErrorWrongType;
@@ -256,33 +269,34 @@ int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
 
 // A NUL cannot go back as a terminated string: it goes as a one-byte character value.
 int32_t ReturnNul() {
-    OwnedHandle block(AllocHandle(1));
+    uint8_t* data = nullptr;
+    OwnedHandle block(AllocLockedHandle(1, data));
     if (!block) return ErrorNoMemory;
-    LockedHandle data(block.get());
-    data.data()[0] = 0;
+    LockedHandle lock;
+    lock.adopt(block.get(), data);
+    data[0] = 0;
     ReturnCopiedText(block, 1);
+    return 0;
+}
+
+// The byte asked for, returned as a text of one character (or none).
+int32_t ReturnPickedChar(ArgBlock* args) {
+    PickedChar picked;
+    if (const int32_t error = PickChar(args->arg(1), RawInteger(args->arg(2)), picked)) return error;
+    if (!picked.found) {
+        ReturnString("");
+        return 0;
+    }
+    if (picked.byte == 0) return ReturnNul();
+    const char one[2] = {static_cast<char>(picked.byte), 0};
+    ReturnString(one);
     return 0;
 }
 
 }  // namespace
 
 void TAV_FASTCALL ITHCHAR(ArgBlock* args) {
-    int32_t error = 0;
-    {
-        PickedChar picked;
-        error = PickChar(args->arg(1), RawInteger(args->arg(2)), picked);
-        if (error == 0) {
-            if (!picked.found) {
-                ReturnString("");
-            } else if (picked.byte != 0) {
-                const char one[2] = {static_cast<char>(picked.byte), 0};
-                ReturnString(one);
-            } else {
-                error = ReturnNul();
-            }
-        }
-    }
-    if (error != 0) RaiseError(error);
+    if (const int32_t error = ReturnPickedChar(args)) RaiseError(error);
 }
 
 }  // namespace tav

@@ -7,6 +7,7 @@
 
 #include "bridge/args.h"
 #include "bridge/commands.h"
+#include "bridge/services.h"
 #include "text/byte_sets.h"
 #include "text/vector_scan.h"
 
@@ -127,7 +128,11 @@ void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
 
 }  // namespace plain
 
-void TAV_FASTCALL CTRIM(ArgBlock* args) {
+namespace {
+
+// Each command's result is handed over while its text is held; the pending error is raised
+// once the text is released.
+int32_t ReturnTrimmed(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
@@ -135,10 +140,11 @@ void TAV_FASTCALL CTRIM(ArgBlock* args) {
         const int32_t flags = RawIntegerArg(args, 2, 0);
         AssignSpan(result, text.bytes, CtrimSpan(text.bytes, text.length, flags), CtrimCase(flags), pendingError);
     }
-    FinishText(result, pendingError, text);
+    ReturnText(result, pendingError);
+    return pendingError;
 }
 
-void TAV_FASTCALL TO1LINE(ArgBlock* args) {
+int32_t ReturnJoined(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
@@ -149,7 +155,18 @@ void TAV_FASTCALL TO1LINE(ArgBlock* args) {
         if (uint8_t* out = result.allocate(length, pendingError))
             JoinLineBreaks(text.bytes, text.length, out, length);
     }
-    FinishText(result, pendingError, text);
+    ReturnText(result, pendingError);
+    return pendingError;
+}
+
+}  // namespace
+
+void TAV_FASTCALL CTRIM(ArgBlock* args) {
+    if (const int32_t error = ReturnTrimmed(args)) RaiseError(error);
+}
+
+void TAV_FASTCALL TO1LINE(ArgBlock* args) {
+    if (const int32_t error = ReturnJoined(args)) RaiseError(error);
 }
 
 }  // namespace tav

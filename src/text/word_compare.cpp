@@ -303,13 +303,10 @@ int32_t OccurrenceArg(ArgBlock* args) {
     return ValidOccurrence(occurrence) ? occurrence : FirstWordOccurrence;
 }
 
-}  // namespace
-
-void TAV_FASTCALL ATCW(ArgBlock* args) {
+int32_t WordSearch(ArgBlock* args, int32_t& result) {
     int32_t pendingError = 0;
     TextArg word;
     TextArg text;
-    int32_t result = 0;
     const int32_t occurrence = OccurrenceArg(args);
     const uint32_t options = static_cast<uint32_t>(RawIntegerArg(args, 4, 0));
     // A word that gives no text is searched as the empty word; only a variable that
@@ -319,18 +316,32 @@ void TAV_FASTCALL ATCW(ArgBlock* args) {
         if (ResolveTextArg(args, 2, text, pendingError))
             result = SearchWord(word.bytes, word.length, text.bytes, text.length, occurrence, options);
     }
-    FinishInteger(result, pendingError, word, &text);
+    return pendingError;
 }
 
-void TAV_FASTCALL EQC(ArgBlock* args) {
+int32_t TrimmedComparison(ArgBlock* args, bool& result) {
     int32_t pendingError = 0;
     TextArg first;
     TextArg second;
-    bool result = false;
     const int32_t mode = RawIntegerArg(args, 3, 0);
     if (ResolveTextArg(args, 1, first, pendingError) && ResolveTextArg(args, 2, second, pendingError))
         result = TrimmedEqual(first.bytes, first.length, second.bytes, second.length, mode);
-    FinishLogical(result, pendingError, first, &second);
+    return pendingError;
+}
+
+}  // namespace
+
+// Both compare with the two texts held, and return their result once these are released.
+void TAV_FASTCALL ATCW(ArgBlock* args) {
+    int32_t result = 0;
+    if (const int32_t error = WordSearch(args, result)) RaiseError(error);
+    ReturnInteger(result);
+}
+
+void TAV_FASTCALL EQC(ArgBlock* args) {
+    bool result = false;
+    if (const int32_t error = TrimmedComparison(args, result)) RaiseError(error);
+    ReturnLogical(result ? 1 : 0);
 }
 
 }  // namespace tav
