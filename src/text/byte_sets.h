@@ -50,6 +50,8 @@ constexpr uint8_t CtrlZ = 26;
 inline constexpr ByteSet Blanks{' ', '\t', '\r', '\n', '\v', '\f', CtrlZ, Nul};
 // The blanks that are no space or TAB: the line breaks, VT, FF, Ctrl-Z and NUL.
 inline constexpr ByteSet LineBlanks = Blanks.without({' ', '\t'});
+// The blanks and the digit zero, which CTRIM's and ATWORD's options pass over alike.
+inline constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 // What separates the items of a list.
 inline constexpr ByteSet ListSeparators{',', ';'};
 // What may stand in a number besides its digits.
@@ -66,9 +68,9 @@ constexpr bool IsLetter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' 
 constexpr bool IsIdentifier(uint8_t b) { return IsLetter(b) || IsDigit(b) || b == '_'; }
 
 // --- the blank tables -----------------------------------------------------------------
-// The tables the commands were first written against, entries by index, with the test
-// they were scanned with: entries first .. count-1. They stay as the plain description
-// that the sets above (and the fuzz targets' reference scans) are checked against.
+// The commands' tables of blanks, entries by index: a command scans one of them from an
+// entry `first` up to entry count-1. The sets above are checked against them here, and the
+// fuzz targets' reference scans walk them.
 
 inline constexpr uint16_t SpaceTabBlanks[] = {' ', '\t', '\r', '\n', '\v', '\f', CtrlZ, Nul};
 inline constexpr uint16_t SpaceLineBlanks[] = {' ', '\r', '\n', '\t', '\v', '\f', CtrlZ, Nul};
@@ -102,7 +104,7 @@ static_assert(Blanks == TableRange(SpaceTabBlanks, 0, 8) && Blanks == TableRange
 static_assert(LineBlanks == TableRange(SpaceTabBlanks, 2, 8));
 static_assert((ListSeparators | LineBlanks) == TableRange(DelimiterChars, 0, 8));
 static_assert((ListSeparators | Blanks) == TableRange(DelimiterChars, 0, 10));
-static_assert((Blanks | ByteSet{'0'}) == TableRange(ZeroBlanks, 0, 9));
+static_assert(BlanksAndZero == TableRange(ZeroBlanks, 0, 9));
 static_assert(Signs == TableRange(SignChars, 0, 3));
 static_assert((Blanks | ListSeparators) == TableRange(WordBoundaryChars, 0, 10));
 static_assert((Blanks | ListSeparators | ByteSet{'|', ':', '/'}) == TableRange(WordBoundaryChars, 0, 13));

@@ -18,9 +18,6 @@ namespace {
 
 constexpr ByteSet DelimitersWithoutSpace = ListSeparators | LineBlanks;
 constexpr ByteSet AllDelimiters = ListSeparators | Blanks;
-constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
-
-bool IsSeparator(uint8_t c) { return ListSeparators(c); }
 
 constexpr ByteClass BlankClass = ClassOf(Blanks);
 constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
@@ -66,11 +63,11 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
     if (flags & WordBackwards) {
         at = FindLastNotIn(t, n, blank);
         // A separator met first is passed over once, on request.
-        if (at >= 0 && (flags & WordSkipSeparator) && IsSeparator(t[at])) at = FindLastNotIn(t, at, blank);
+        if (at >= 0 && (flags & WordSkipSeparator) && ListSeparators(t[at])) at = FindLastNotIn(t, at, blank);
         if (at < 0) return 0;
     } else {
         at = FindNotIn(t, n, blank);
-        if (at < n && (flags & WordSkipSeparator) && IsSeparator(t[at])) at += 1 + FindNotIn(t + at + 1, n - at - 1, blank);
+        if (at < n && (flags & WordSkipSeparator) && ListSeparators(t[at])) at += 1 + FindNotIn(t + at + 1, n - at - 1, blank);
         if (at >= n) return 0;
     }
     return code ? static_cast<int8_t>(t[at]) : at + 1;
@@ -87,7 +84,7 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
     State state = Outside;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t c = t[i];
-        if (IsSeparator(c)) {
+        if (ListSeparators(c)) {
             // The first separator counts the empty field before it and leaves the state
             // outside, so that the token after it is counted too.
             if (count != 0) state = AfterSeparator;
@@ -132,7 +129,7 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
         const int32_t at = backwards ? n - 1 - i : i;
         const uint8_t c = t[at];
         if (blank(c)) continue;
-        if (mayskip && IsSeparator(c)) {
+        if (mayskip && ListSeparators(c)) {
             mayskip = false;
             continue;
         }

@@ -15,7 +15,6 @@ namespace tav {
 
 namespace {
 
-constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 
 constexpr ByteClass BlankClass = ClassOf(Blanks);
 constexpr ByteClass LineBlankClass = ClassOf(LineBlanks);

@@ -24,8 +24,6 @@ constexpr ByteSet WideBoundary = Boundary | ByteSet{'|', ':', '/'};
 // A space alone does not start a new list item; a comma or a line break does.
 constexpr ByteSet ItemCounter = Blanks.without({' '}) | ListSeparators;
 
-constexpr bool IsSeparator(uint8_t b) { return ListSeparators(b); }
-
 struct Span {
     const uint8_t* bytes;
     int32_t length;
@@ -63,7 +61,7 @@ int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
         }
         const int32_t at = i + FindNotIn(text + i, length - i, BlankClass);
         if (at == length) break;
-        if (IsSeparator(text[at])) {
+        if (ListSeparators(text[at])) {
             ++separators;
             return itemNumber ? separators : at + 1;
         }
@@ -162,7 +160,7 @@ int32_t PlainFirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber
     int32_t separators = 0;
     for (int32_t i = 0; i < length; ++i) {
         const uint8_t c = text[i];
-        if (IsSeparator(c)) {
+        if (ListSeparators(c)) {
             ++separators;
             if (item != Item::Filled) return itemNumber ? separators : i + 1;
             item = Item::Empty;
