@@ -1,8 +1,8 @@
-// Feeds arbitrary texts and flags to the trimming, token, cutting and character-class
-// scanners. Besides what the sanitizers catch (a read past the text), it checks that every
-// answer lies where it may, and compares the scans that take shortcuts (class tables, a
-// bounded end scan, a byte search for the first CR) with a plain byte-by-byte walk over the
-// blank tables.
+// Feeds arbitrary texts and flags to the trimming, joining, token, cutting and
+// character-class scanners. Besides what the sanitizers catch (a read past the text), it
+// checks that every answer lies where it may and that the join leaves no line feed, and
+// holds CTRIM's span to a walk over the blank table written here byte by byte, apart from
+// the library's own plain twin (vector_scan_fuzz holds the scanners to their twins).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
