@@ -91,15 +91,9 @@ TEST_F(CharClass, ScanCases) {
         {"ATNONALNUM", "a\xe9", {}, 2},
         {"ATNONALNUM", "Z9z0", {}, 0},
     };
-    for (const ScanCase& c : cases) {
-        for (Form form : AllForms) {
-            std::vector<Argument> args = {Text(c.text, form)};
-            if (c.options) args.push_back(Value::Integer(*c.options));
-            ExpectInteger(Call(c.command, args), c.expected,
-                          std::string(c.command) + " " + Quoted(c.text) + " options " +
-                              (c.options ? std::to_string(*c.options) : "none") + " as a " + FormName(form));
-        }
-    }
+    for (const ScanCase& c : cases)
+        InEveryForm(c.command, c.text, c.options,
+                    [&](const CallResult& r, const std::string& what) { ExpectInteger(r, c.expected, what); });
 }
 
 TEST_F(CharClass, SomethingElseThanTextGivesZero) {

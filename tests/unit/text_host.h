@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ struct HeldAtRaise {
     int lockedArguments = 0; // argument blocks still locked
 };
 
+// A case of a command that answers an integer for a text and, when given, its flags.
+struct IntegerCase {
+    std::string text;
+    std::optional<int32_t> flags;
+    int32_t expected;
+};
+
 class TextHost : public ::testing::Test {
 public:
     TextHost() {
@@ -116,6 +124,18 @@ public:
             EXPECT_EQ(held_.lockedArguments, 0) << command << ": an argument was still locked when it raised";
         }
         return r;
+    }
+
+    // The command on a text and, when given, its flags (or options), once in each form of
+    // the text; `check` gets each call's result and a line that names the case.
+    template <typename Check>
+    void InEveryForm(const char* command, const std::string& text, std::optional<int32_t> flags, const Check& check) {
+        for (Form form : AllForms) {
+            std::vector<Argument> args = {Text(text, form)};
+            if (flags) args.push_back(Value::Integer(*flags));
+            check(Call(command, args), std::string(command) + " " + Quoted(text) + " flags " +
+                                           (flags ? std::to_string(*flags) : "none") + " as a " + FormName(form));
+        }
     }
 
     // The service codes of the last call, in order.

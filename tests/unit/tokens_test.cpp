@@ -13,14 +13,8 @@ namespace {
 
 class Tokens : public TextHost {};
 
-struct CountCase {
-    std::string text;
-    std::optional<int32_t> flags;
-    int32_t expected;
-};
-
 TEST_F(Tokens, TokencountCases) {
-    const CountCase cases[] = {
+    const IntegerCase cases[] = {
         {"", {}, 0},         {"   ", {}, 0},          {"a,b", {}, 2},         {"a;b;c", {}, 3},
         {"a,", {}, 2},       {",", {}, 1},            {",,", {}, 2},          {",a", {}, 2},
         {",,a", {}, 2},      {"a,,b", {}, 3},         {" a , b ", {}, 2},     {"a\n\nb", {}, 2},
@@ -28,15 +22,9 @@ TEST_F(Tokens, TokencountCases) {
         {"a\rb", {}, 2},     {"\0a\0b"s, {}, 2},      {"ab\xe9 cd", 1, 2},    {"one two, three", {}, 2},
         {" , ", {}, 1},      {"a,b;c d", 1, 4},
     };
-    for (const CountCase& c : cases) {
-        for (Form form : AllForms) {
-            std::vector<Argument> args = {Text(c.text, form)};
-            if (c.flags) args.push_back(Value::Integer(*c.flags));
-            ExpectInteger(Call("TOKENCOUNT", args), c.expected,
-                          Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") + " as a " +
-                              FormName(form));
-        }
-    }
+    for (const IntegerCase& c : cases)
+        InEveryForm("TOKENCOUNT", c.text, c.flags,
+                    [&](const CallResult& r, const std::string& what) { ExpectInteger(r, c.expected, what); });
     ExpectInteger(Call("TOKENCOUNT", {Value::Integer(7)}), 0, "a number");
 }
 
@@ -233,29 +221,17 @@ TEST_F(Tokens, IthcharErrors) {
     EXPECT_EQ(r.value.text, "");
 }
 
-struct WordCase {
-    std::string text;
-    std::optional<int32_t> flags;
-    int32_t expected;
-};
-
 TEST_F(Tokens, AtwordCases) {
-    const WordCase cases[] = {
+    const IntegerCase cases[] = {
         {"  abc", {}, 3},    {"  abc", 1, 5},     {"  abc", 4, 97},    {", abc", 2, 3},    {",,abc", 2, 2},
         {", abc", {}, 1},    {"00ab", {}, 1},     {"00ab", 8, 3},      {"   ", {}, 0},     {"", {}, 0},
         {"abc ,", 3, 3},     {"abc ;;", 3, 5},    {"\0\r\n\t\v\f\x1a" "x"s, {}, 8},
         {"  \xe9", 4, -23},  {"  \xe9", 5, -23},  {" 0 0 ", 8, 0},     {" 0 0,", 10, 0},   {" 0 0,", 14, 0},
         {";a", 6, 97},       {"ab", 1, 2},        {"  abc", 2, 3},     {"ab,", 2, 1},
     };
-    for (const WordCase& c : cases) {
-        for (Form form : AllForms) {
-            std::vector<Argument> args = {Text(c.text, form)};
-            if (c.flags) args.push_back(Value::Integer(*c.flags));
-            ExpectInteger(Call("ATWORD", args), c.expected,
-                          Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") + " as a " +
-                              FormName(form));
-        }
-    }
+    for (const IntegerCase& c : cases)
+        InEveryForm("ATWORD", c.text, c.flags,
+                    [&](const CallResult& r, const std::string& what) { ExpectInteger(r, c.expected, what); });
     ExpectInteger(Call("ATWORD", {Value::Text("  abc"), Value::Text("1")}), 3, "flags given as a text");
     ExpectInteger(Call("ATWORD", {Value::Number(3.5, 1)}), 0, "a number");
 }

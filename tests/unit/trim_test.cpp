@@ -57,15 +57,8 @@ TEST_F(Trim, CtrimCases) {
         {" [`{@] ", 1, "[`{@]"},
         {"\xa0" "ab\xa0", {}, "\xa0" "ab\xa0"},
     };
-    for (const TrimCase& c : cases) {
-        for (Form form : AllForms) {
-            std::vector<Argument> args = {Text(c.text, form)};
-            if (c.flags) args.push_back(Value::Integer(*c.flags));
-            const std::string what = Quoted(c.text) + " flags " + (c.flags ? std::to_string(*c.flags) : "none") +
-                                     " as a " + FormName(form);
-            ExpectText(Call("CTRIM", args), c.expected, what);
-        }
-    }
+    for (const TrimCase& c : cases)
+        InEveryForm("CTRIM", c.text, c.flags, [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
 }
 
 TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
@@ -108,8 +101,7 @@ TEST_P(TrimOnPath, To1lineCases) {
         {a16 + Repeated("\r\n", 250) + "b", {}, a16 + Repeated("; ", 250) + "b"},
     };
     for (const TrimCase& c : cases)
-        for (Form form : AllForms)
-            ExpectText(Call("TO1LINE", {Text(c.text, form)}), c.expected, Quoted(c.text) + " as a " + FormName(form));
+        InEveryForm("TO1LINE", c.text, std::nullopt, [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
     ExpectText(Call("TO1LINE", {Value::Integer(5)}), "", "a number");
 }
 
