@@ -6,13 +6,14 @@
 
 #include "text/property.h"
 #include "text/word_compare.h"
+#include "text_bytes.h"
 
 using namespace tav;
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
+using tavtest::Bytes;
+using tavtest::Length;
 
 // Words that begin like the sought one but go on, so most candidates compare a few bytes.
 std::string Prose(size_t bytes) {

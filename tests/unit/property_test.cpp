@@ -4,14 +4,15 @@
 #include "property_cases.h"
 #include "text/property.h"
 #include "text_host.h"
+#include "text_bytes.h"
 
 using namespace tav;
 using namespace tavtest;
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
+using tavtest::Bytes;
+using tavtest::Length;
 
 // --- the matching alone -----------------------------------------------------------
 

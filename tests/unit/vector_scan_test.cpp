@@ -18,6 +18,7 @@
 #include "text/word_compare.h"
 #include "text/word_search.h"
 #include "vector_paths.h"
+#include "text_bytes.h"
 
 using namespace tav;
 
@@ -313,8 +314,8 @@ std::vector<HardSearch> HardSearches() {
     };
 }
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
+using tavtest::Bytes;
+using tavtest::Length;
 
 TEST_P(VectorPaths, SearchesOnHardInputsAnswerAsThePlainLoops) {
     for (const HardSearch& h : HardSearches()) {
