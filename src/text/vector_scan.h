@@ -19,29 +19,38 @@ namespace tav {
 
 // --- byte classes ----------------------------------------------------------------------
 
-// A set of bytes in the forms the kernels test it in: a table for the plain loops and the
-// tails, at most eight ranges [lo, lo + width] of the set or of its complement for SSE2,
-// and the nibble tables of a byte shuffle for AVX2. Made at compile time for the fixed
-// sets; at run time only for a set an argument gives.
+// A set of bytes in the forms the kernels test it in (vector_loops.inc and the instruction
+// sets' sources say which set tests which form): a table for the byte loops and the tails; at
+// most eight ranges [lo, lo + width] of the set or of its complement; and for a byte shuffle,
+// nibble tables and, where no two members share a low nibble, the members by low nibble. Made
+// at compile time for the fixed sets; at run time only for a set an argument gives.
 struct ByteClass {
     static constexpr int MaxRanges = 8;
+    using Row = std::array<uint8_t, 16>;
 
     std::array<bool, 256> member{};
-    // SSE2: the set is the union of the ranges, or with `inverted` their complement;
-    // rangeCount 0 with `tableOnly` means too many ranges either way (the table is used).
+    // The set is the union of the ranges, or with `inverted` their complement; rangeCount 0
+    // with `tableOnly` means too many ranges either way (the table is used). No range is 256
+    // bytes wide: a set of every byte is the complement of none.
     uint8_t rangeCount = 0;
     bool inverted = false;
     bool tableOnly = false;
     std::array<uint8_t, MaxRanges> lo{};
     std::array<uint8_t, MaxRanges> width{};
-    // The same, each byte repeated 16 times, to be loaded as vectors as they are.
-    std::array<std::array<uint8_t, 16>, MaxRanges> loRows{};
-    std::array<std::array<uint8_t, 16>, MaxRanges> widthRows{};
-    // AVX2: bit h & 7 of lowRows[b & 15] (b < 128) or highRows[b & 15] (b >= 128) says
-    // whether b, with h = b >> 4, is a member.
-    std::array<uint8_t, 16> lowRows{};
-    std::array<uint8_t, 16> highRows{};
+    // The ranges as a vector compares them, each byte repeated 16 times: x is in range k when
+    // x - biasRows[k] (lo + 128) is below limitRows[k] (width - 127) as signed bytes, which
+    // takes one subtraction and one signed comparison.
+    std::array<Row, MaxRanges> biasRows{};
+    std::array<Row, MaxRanges> limitRows{};
+    // Nibble tables: bit h & 7 of lowRows[b & 15] (b < 128) or highRows[b & 15] (b >= 128)
+    // says whether b, with h = b >> 4, is a member.
+    Row lowRows{};
+    Row highRows{};
     bool hasHigh = false;
+    // When every member is below 128 and no two share a low nibble: soleRows[k] is the member
+    // whose low nibble is k, or a byte with another low nibble, which no byte matches there.
+    Row soleRows{};
+    bool soleByNibble = false;
 
     constexpr bool operator()(uint8_t b) const { return member[b]; }
 
@@ -78,9 +87,30 @@ private:
     constexpr void repeatRanges() {
         for (int k = 0; k < rangeCount; ++k)
             for (int q = 0; q < 16; ++q) {
-                loRows[k][q] = lo[k];
-                widthRows[k][q] = width[k];
+                biasRows[k][q] = static_cast<uint8_t>(lo[k] + 128);
+                limitRows[k][q] = static_cast<uint8_t>(width[k] + 129);
             }
+    }
+
+    constexpr void addToTables(uint8_t b) {
+        const int h = b >> 4;
+        if (h < 8) {
+            lowRows[b & 15] = static_cast<uint8_t>(lowRows[b & 15] | (1 << h));
+        } else {
+            highRows[b & 15] = static_cast<uint8_t>(highRows[b & 15] | (1 << (h & 7)));
+            hasHigh = true;
+        }
+    }
+
+    constexpr void prepareSoleRows() {
+        std::array<int, 16> members{};
+        soleByNibble = true;
+        for (int k = 0; k < 16; ++k) soleRows[k] = static_cast<uint8_t>((k + 1) & 15);
+        for (int b = 0; b < 256; ++b) {
+            if (!member[b]) continue;
+            if (b >= 128 || ++members[b & 15] > 1) soleByNibble = false;
+            soleRows[b & 15] = static_cast<uint8_t>(b);
+        }
     }
 
     constexpr void prepare() {
@@ -95,17 +125,11 @@ private:
             tableOnly = true;
         }
         repeatRanges();
-        for (int b = 0; b < 256; ++b) {
-            if (!member[b]) continue;
-            const int h = b >> 4;
-            if (h < 8) {
-                lowRows[b & 15] = static_cast<uint8_t>(lowRows[b & 15] | (1 << h));
-            } else {
-                highRows[b & 15] = static_cast<uint8_t>(highRows[b & 15] | (1 << (h & 7)));
-                hasHigh = true;
-            }
-        }
+        for (int b = 0; b < 256; ++b)
+            if (member[b]) addToTables(static_cast<uint8_t>(b));
+        prepareSoleRows();
     }
+
 };
 
 constexpr ByteClass ClassOf(const ByteSet& set) {
