@@ -114,12 +114,19 @@ struct ClassTests<Avx2> {
     }
 };
 
+constexpr ByteClass LineBreakBytes = ClassOf(LineBlanks.without({CtrlZ}));
+
 template <>
 struct TokenTests<Avx2> {
-    static_assert(SeparatorBytes.soleByNibble && SpaceTabBytes.soleByNibble && !LineBlankBytes.hasHigh);
+    static_assert(SeparatorBytes.soleByNibble && SpaceTabBytes.soleByNibble && LineBreakBytes.soleByNibble);
     SoleTest separators{SeparatorBytes};
     SoleTest spaceTab{SpaceTabBytes};
-    NibbleTest<false> lineBlanks{LineBlankBytes};
+    // The other blanks but Ctrl-Z, whose low nibble is LF's, and Ctrl-Z.
+    struct {
+        SoleTest breaks{LineBreakBytes};
+        ByteTest<Avx2> ctrlZ{ClassOf(ByteSet{CtrlZ})};
+        TAV_INLINE __m256i operator()(__m256i x) const { return Avx2::Or(breaks(x), ctrlZ(x)); }
+    } lineBlanks;
     TokenTests() {}
 };
 

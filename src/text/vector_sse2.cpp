@@ -4,6 +4,7 @@
 // fewer), and one that needs more goes to the byte loops. There is no population count
 // instruction either: the token count adds its bits in the register.
 #include <emmintrin.h>
+#include <immintrin.h>  // _addcarry_u32, an addition with carry on general registers
 
 #include <array>
 #include <cstdint>
@@ -70,12 +71,20 @@ struct ClassTests<Sse2> {
     }
 };
 
+constexpr ByteClass LineBreakBytes = ClassOf(ByteSet{'\n', '\v', '\f', '\r'});
+
 template <>
 struct TokenTests<Sse2> {
-    static_assert(LineBlankBytes.rangeCount == 3 && !LineBlankBytes.inverted, "the line blanks are three ranges");
+    static_assert(LineBreakBytes.rangeCount == 1 && LineBlanks.without({'\n', '\v', '\f', '\r'}) == ByteSet{CtrlZ, Nul},
+                  "the other blanks are LF to CR, Ctrl-Z and NUL");
     BytesTest<Sse2, 2> separators{{',', ';'}};
     BytesTest<Sse2, 2> spaceTab{{' ', '\t'}};
-    RangeTest<Sse2, 3> lineBlanks{LineBlankBytes};
+    // The other blanks: the range of LF, VT, FF and CR, and Ctrl-Z and NUL.
+    struct {
+        RangeTest<Sse2, 1> breaks{LineBreakBytes};
+        BytesTest<Sse2, 2> others{{CtrlZ, Nul}};
+        TAV_INLINE __m128i operator()(__m128i x) const { return Sse2::Or(breaks(x), others(x)); }
+    } lineBlanks;
     TokenTests() {}
 };
 
