@@ -61,6 +61,7 @@ struct Avx2 {
     static TAV_INLINE Vector Add(Vector a, Vector b) { return _mm256_add_epi8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+    static TAV_INLINE bool AnyNonzero(Vector v) { return _mm256_testz_si256(v, v) == 0; }
     static TAV_INLINE uint32_t LaneSum(Vector v) {
         const __m256i sums = _mm256_sad_epu8(v, _mm256_setzero_si256());
         const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
@@ -69,6 +70,12 @@ struct Avx2 {
     static TAV_INLINE uint32_t CountBits(uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v)); }
     // The bytes of `table` at the low nibbles of x's bytes, 0 where a byte of x is 128 or more.
     static TAV_INLINE Vector Shuffle(Vector table, Vector x) { return _mm256_shuffle_epi8(table, x); }
+    static constexpr bool hasLookup = true;
+    // The bytes of `table` at the bytes of x below 16, 0 for the others (which the saturating
+    // addition takes to 128 or more).
+    static TAV_INLINE Vector Lookup(const ByteClass::Row& table, Vector x) {
+        return Shuffle(Repeat(table), _mm256_adds_epu8(x, Splat(0x70)));
+    }
 };
 
 #include "text/vector_loops.inc"

@@ -22,6 +22,7 @@ struct Sse2 {
     static constexpr int32_t Width = 16;
     static constexpr bool hasNarrower = false;
     static constexpr const VectorKernels* narrower = nullptr;
+    static constexpr bool hasLookup = false;
 
     static TAV_INLINE Vector Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static TAV_INLINE void Store(uint8_t* p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -37,6 +38,7 @@ struct Sse2 {
     static TAV_INLINE Vector Add(Vector a, Vector b) { return _mm_add_epi8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
+    static TAV_INLINE bool AnyNonzero(Vector v) { return Bits(Equal(v, Zero())) != 0xFFFFu; }
     static TAV_INLINE uint32_t LaneSum(Vector v) {
         const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
         return static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint32_t>(_mm_extract_epi16(sums, 4));
