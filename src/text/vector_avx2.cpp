@@ -112,12 +112,12 @@ struct ClassTests<Avx2> {
     template <typename F>
     static TAV_INLINE auto With(const ByteClass& c, F&& f) {
         if (c.rangeCount == 1 && !c.tableOnly) {
-            if (c.width[0] == 0) return f(ByteTest<Avx2>(c), c.inverted);
-            return f(RangeTest<Avx2, 1>(c), c.inverted);
+            if (c.width[0] == 0) return f(Chosen<ByteTest<Avx2>>{}, c.inverted);
+            return f(Chosen<RangeTest<Avx2, 1>>{}, c.inverted);
         }
-        if (c.soleByNibble) return f(SoleTest(c), false);
-        if (c.hasHigh) return f(NibbleTest<true>(c), false);
-        return f(NibbleTest<false>(c), false);
+        if (c.soleByNibble) return f(Chosen<SoleTest>{}, false);
+        if (c.hasHigh) return f(Chosen<NibbleTest<true>>{}, false);
+        return f(Chosen<NibbleTest<false>>{}, false);
     }
 };
 

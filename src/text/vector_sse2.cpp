@@ -57,18 +57,18 @@ struct ClassTests<Sse2> {
     // One switch for the range count, so that each loop has its ranges in registers.
     template <typename F>
     static TAV_INLINE auto With(const ByteClass& c, F&& f) {
-        if (c.tableOnly) return f(TableTest{}, false);
-        if (c.rangeCount == 1 && c.width[0] == 0) return f(ByteTest<Sse2>(c), c.inverted);
+        if (c.tableOnly) return f(Chosen<TableTest>{}, false);
+        if (c.rangeCount == 1 && c.width[0] == 0) return f(Chosen<ByteTest<Sse2>>{}, c.inverted);
         switch (c.rangeCount) {
-        case 0: return f(RangeTest<Sse2, 0>(c), c.inverted);
-        case 1: return f(RangeTest<Sse2, 1>(c), c.inverted);
-        case 2: return f(RangeTest<Sse2, 2>(c), c.inverted);
-        case 3: return f(RangeTest<Sse2, 3>(c), c.inverted);
-        case 4: return f(RangeTest<Sse2, 4>(c), c.inverted);
-        case 5: return f(RangeTest<Sse2, 5>(c), c.inverted);
-        case 6: return f(RangeTest<Sse2, 6>(c), c.inverted);
-        case 7: return f(RangeTest<Sse2, 7>(c), c.inverted);
-        default: return f(RangeTest<Sse2, 8>(c), c.inverted);
+        case 0: return f(Chosen<RangeTest<Sse2, 0>>{}, c.inverted);
+        case 1: return f(Chosen<RangeTest<Sse2, 1>>{}, c.inverted);
+        case 2: return f(Chosen<RangeTest<Sse2, 2>>{}, c.inverted);
+        case 3: return f(Chosen<RangeTest<Sse2, 3>>{}, c.inverted);
+        case 4: return f(Chosen<RangeTest<Sse2, 4>>{}, c.inverted);
+        case 5: return f(Chosen<RangeTest<Sse2, 5>>{}, c.inverted);
+        case 6: return f(Chosen<RangeTest<Sse2, 6>>{}, c.inverted);
+        case 7: return f(Chosen<RangeTest<Sse2, 7>>{}, c.inverted);
+        default: return f(Chosen<RangeTest<Sse2, 8>>{}, c.inverted);
         }
     }
 };
