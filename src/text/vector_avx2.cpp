@@ -59,6 +59,7 @@ struct Avx2 {
     static TAV_INLINE Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
     static TAV_INLINE Vector AndNot(Vector a, Vector b) { return _mm256_andnot_si256(a, b); }
     static TAV_INLINE Vector Add(Vector a, Vector b) { return _mm256_add_epi8(a, b); }
+    static TAV_INLINE Vector Min(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
     static TAV_INLINE bool AnyNonzero(Vector v) { return _mm256_testz_si256(v, v) == 0; }
@@ -86,6 +87,8 @@ struct SoleTest {
     __m256i sole;
     explicit SoleTest(const ByteClass& c) : sole(Avx2::Repeat(c.soleRows)) {}
     TAV_INLINE __m256i operator()(__m256i x) const { return Avx2::Equal(Avx2::Shuffle(sole, x), x); }
+    static constexpr bool exact = true;
+    TAV_INLINE __m256i marks(__m256i x) const { return (*this)(x); }
 };
 
 // The nibble tables: the row of the low nibble (from lowRows for the bytes below 128,
@@ -99,12 +102,19 @@ struct NibbleTest {
           high(Avx2::Repeat(c.highRows)),
           bits(Avx2::Repeat(ByteClass::Row{1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128})),
           lowNibble(Avx2::Splat(0x0F)) {}
-    TAV_INLINE __m256i operator()(__m256i x) const {
-        __m256i rows = Avx2::Shuffle(low, x);
-        if constexpr (High) rows = Avx2::Or(rows, Avx2::Shuffle(high, Avx2::Xor(x, Avx2::Splat(0x80))));
-        const __m256i bit = Avx2::Shuffle(bits, Avx2::And(_mm256_srli_epi16(x, 4), lowNibble));
-        return Avx2::Equal(Avx2::And(rows, bit), bit);
+    TAV_INLINE __m256i rows(__m256i x) const {
+        const __m256i r = Avx2::Shuffle(low, x);
+        if constexpr (High) return Avx2::Or(r, Avx2::Shuffle(high, Avx2::Xor(x, Avx2::Splat(0x80))));
+        return r;
     }
+    TAV_INLINE __m256i bit(__m256i x) const { return Avx2::Shuffle(bits, Avx2::And(_mm256_srli_epi16(x, 4), lowNibble)); }
+    TAV_INLINE __m256i operator()(__m256i x) const {
+        const __m256i b = bit(x);
+        return Avx2::Equal(Avx2::And(rows(x), b), b);
+    }
+    // The bit of the high nibble where a byte is a member, without the comparison.
+    static constexpr bool exact = false;
+    TAV_INLINE __m256i marks(__m256i x) const { return Avx2::And(rows(x), bit(x)); }
 };
 
 template <>
