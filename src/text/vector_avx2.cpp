@@ -132,6 +132,7 @@ struct ClassTests<Avx2> {
 };
 
 constexpr ByteClass LineBreakBytes = ClassOf(LineBlanks.without({CtrlZ}));
+constexpr ByteClass CtrlZByte = ClassOf(ByteSet{CtrlZ});
 
 template <>
 struct TokenTests<Avx2> {
@@ -141,7 +142,7 @@ struct TokenTests<Avx2> {
     // The other blanks but Ctrl-Z, whose low nibble is LF's, and Ctrl-Z.
     struct {
         SoleTest breaks{LineBreakBytes};
-        ByteTest<Avx2> ctrlZ{ClassOf(ByteSet{CtrlZ})};
+        ByteTest<Avx2> ctrlZ{CtrlZByte};
         TAV_INLINE __m256i operator()(__m256i x) const { return Avx2::Or(breaks(x), ctrlZ(x)); }
     } lineBlanks;
     TokenTests() {}

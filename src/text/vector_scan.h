@@ -1,12 +1,16 @@
 // The vector kernels under the text scanners: finding the first or last byte in or out of
 // a class, counting a class, copying (with an ASCII case change) into a result, comparing
-// ignoring case, and the candidate filter of the searches. Each kernel has a plain twin
-// below, a loop a reader can check at a glance; the differential fuzz target
-// (fuzz/vector_scan_fuzz.cpp) and the unit tests hold every kernel equal to its twin on
-// every vector path.
+// ignoring case, the candidate filter of the searches, TO1LINE's join and TOKENCOUNT's count.
+// Each kernel has a plain twin below (or beside its scanner), a loop a reader can check at a
+// glance; the differential fuzz target (fuzz/vector_scan_fuzz.cpp) and the unit tests hold
+// every kernel equal to its twin on every vector path.
 //
-// SSE2 is the baseline of both builds; an AVX2 path is taken when the processor and the
-// system support it (cpuid and XGETBV, asked once when the library loads).
+// Each kernel's loop is written once, over a traits type that stands for an instruction set
+// (text/vector_loops.inc), and built for each set by the set's own source (vector_sse2.cpp,
+// vector_avx2.cpp) into a row of the table of kernels (vector_kernels.h). SSE2 is the
+// baseline of both builds; the AVX2 row is taken when the processor and the system support
+// it (cpuid and XGETBV, asked once when the library loads), and every kernel below calls
+// through the row chosen then.
 #pragma once
 
 #include <array>
@@ -190,9 +194,10 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds);
 
 // --- the vector paths ----------------------------------------------------------------------
 
-// The instruction sets the kernels are written for. A path's kernels may hand work to those
-// of a path before it in EveryVectorPath (the AVX2 kernels take short texts and tails with
-// SSE2), never to those of a path after it, which the processor may lack.
+// The instruction sets the kernels are built for, each a row of the table of kernels. A path's
+// kernels may hand work to those of a path before it in EveryVectorPath (the AVX2 kernels
+// take texts shorter than a vector, and the end of a join, with SSE2), never to those of a
+// path after it, which the processor may lack.
 enum class VectorPath : uint8_t { Sse2, Avx2 };
 
 // Every path, the baseline first: what the tests and the fuzz targets run, each in turn.
@@ -224,9 +229,9 @@ bool HasVectorPath(VectorPath path);
 VectorPath BestVectorPath();
 // The path the kernels take: the best one, unless tests chose another.
 VectorPath ActiveVectorPath();
-// For tests and fuzzing, so that every path runs: takes `path` and answers true when this
-// processor and system have it; otherwise answers false and the kernels stay on the path
-// they were on.
+// For tests and fuzzing, so that every path runs: takes the row of `path` and answers true
+// when this processor and system have it; otherwise answers false and the kernels stay on the
+// row they were on.
 [[nodiscard]] bool UseVectorPath(VectorPath path);
 
 #ifdef TAV_KERNEL_COUNTS

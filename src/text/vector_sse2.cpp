@@ -21,7 +21,6 @@ struct Sse2 {
     static constexpr VectorPath path = VectorPath::Sse2;
     static constexpr int32_t Width = 16;
     static constexpr bool hasNarrower = false;
-    static constexpr const VectorKernels* narrower = nullptr;
     static constexpr bool hasLookup = false;
 
     static TAV_INLINE Vector Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

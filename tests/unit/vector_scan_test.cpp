@@ -173,7 +173,7 @@ TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
     const ByteClass blanks = ClassOf(Blanks);
     const ByteClass notName = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
     const ByteClass cr = ClassOf(ByteSet{'\r'});
-    for (const std::string unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"), std::string("#"), std::string(",")}) {
+    for (const std::string& unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"), std::string("#"), std::string(",")}) {
         std::string text;
         while (static_cast<int32_t>(text.size()) < n) text += unit;
         text.resize(static_cast<size_t>(n));
