@@ -58,7 +58,6 @@ struct Avx2 {
     static TAV_INLINE Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
     static TAV_INLINE Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
     static TAV_INLINE Vector AndNot(Vector a, Vector b) { return _mm256_andnot_si256(a, b); }
-    static TAV_INLINE Vector Add(Vector a, Vector b) { return _mm256_add_epi8(a, b); }
     static TAV_INLINE Vector Min(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }

@@ -34,7 +34,6 @@ struct Sse2 {
     static TAV_INLINE Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
     static TAV_INLINE Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
     static TAV_INLINE Vector AndNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }
-    static TAV_INLINE Vector Add(Vector a, Vector b) { return _mm_add_epi8(a, b); }
     static TAV_INLINE Vector Min(Vector a, Vector b) { return _mm_min_epu8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
