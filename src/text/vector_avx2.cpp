@@ -44,6 +44,7 @@ struct Avx2 {
     static constexpr int32_t Width = 32;
     static constexpr bool hasNarrower = true;
     static constexpr const VectorKernels* narrower = &sse2::Kernels;
+    static constexpr int32_t narrowerWidth = 16;
 
     static TAV_INLINE Vector Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static TAV_INLINE void Store(uint8_t* p, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }

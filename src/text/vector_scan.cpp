@@ -88,16 +88,16 @@ ByteClass ByteClass::OfBytes(const uint8_t* bytes, int32_t n) {
     // does no harm), with no pass over all 256 values.
     c.rangeCount = static_cast<uint8_t>(n);
     c.soleByNibble = true;
-    for (int k = 0; k < 16; ++k) c.soleRows[k] = static_cast<uint8_t>((k + 1) & 15);
+    // No member yet: each low nibble's byte has another low nibble.
+    constexpr ByteClass::Row noMembers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+    c.soleRows = noMembers;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t b = bytes[i];
         c.member[b] = true;
         c.lo[i] = b;
         c.width[i] = 0;
-        for (int q = 0; q < 16; ++q) {
-            c.biasRows[i][q] = static_cast<uint8_t>(b + 128);
-            c.limitRows[i][q] = 129;
-        }
+        c.biasRows[i].fill(static_cast<uint8_t>(b + 128));
+        c.limitRows[i].fill(129);
         c.addToTables(b);
         // Another member with this low nibble stands there already: its low nibble is the index.
         const uint8_t there = c.soleRows[b & 15];
