@@ -1,6 +1,6 @@
 // The AVX2 kernels: the loops of vector_loops.inc over 32-byte vectors, taken when the
-// processor and the system have AVX2 (vector_scan.cpp asks, once). Texts shorter than a
-// vector go to the SSE2 row. AVX2 has a byte shuffle, and tests a class by table lookups: a
+// processor and the system have AVX2 (vector_scan.cpp asks, once). Texts of 16 to 31 bytes
+// go to the SSE2 row, shorter ones to the byte loops. AVX2 has a byte shuffle, and tests a class by table lookups: a
 // class whose members are below 128 and have each a low nibble of its own is one shuffle and
 // one comparison (SoleTest), any other its nibble tables (NibbleTest); a class of one byte or
 // one range takes the comparisons of vector_loops.inc, which cost fewer instructions still.
@@ -17,8 +17,9 @@
 // namespace, so that none is shared with another source. What they call from the headers
 // above was defined before the pragma and is built for the baseline wherever a copy of it is
 // emitted. The row at the end is constant-initialised (constinit): no code of this source
-// runs when the library loads. tests/vector_code.sh checks the library: every function that
-// holds an AVX2 (VEX-encoded) instruction or a population count lies in tav::avx2.
+// runs when the library loads. tests/vector_code.sh checks the library and its objects: every
+// function that holds an AVX2 (VEX-encoded) instruction or a population count lies in
+// tav::avx2.
 #include <immintrin.h>
 
 #include <array>
