@@ -52,3 +52,12 @@ add_test(NAME build.tavhost_usage
 add_test(NAME build.x87_float_code
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# Only the AVX2 path's functions hold AVX2 instructions (tests/vector_code.sh says why), in the
+# library and in every object it is linked from.
+find_program(TAV_OBJDUMP NAMES objdump REQUIRED)
+add_test(NAME build.vector_code
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/vector_code.sh ${TAV_OBJDUMP} $<TARGET_FILE:tavrin>
+                 $<TARGET_OBJECTS:tavrin_objects>
+         COMMAND_EXPAND_LISTS
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -1,12 +1,16 @@
 // The vector kernels under the text scanners: finding the first or last byte in or out of
 // a class, counting a class, copying (with an ASCII case change) into a result, comparing
-// ignoring case, and the candidate filter of the searches. Each kernel has a plain twin
-// below, a loop a reader can check at a glance; the differential fuzz target
-// (fuzz/vector_scan_fuzz.cpp) and the unit tests hold every kernel equal to its twin on
-// every vector path.
+// ignoring case, the candidate filter of the searches, TO1LINE's join and TOKENCOUNT's count.
+// Each kernel has a plain twin below (or beside its scanner), a loop a reader can check at a
+// glance; the differential fuzz target (fuzz/vector_scan_fuzz.cpp) and the unit tests hold
+// every kernel equal to its twin on every vector path.
 //
-// SSE2 is the baseline of both builds; an AVX2 path is taken when the processor and the
-// system support it (cpuid and XGETBV, asked once when the library loads).
+// Each kernel's loop is written once, over a traits type that stands for an instruction set
+// (text/vector_loops.inc), and built for each set by the set's own source (vector_sse2.cpp,
+// vector_avx2.cpp) into a row of the table of kernels (vector_kernels.h). SSE2 is the
+// baseline of both builds; the AVX2 row is taken when the processor and the system support
+// it (cpuid and XGETBV, asked once when the library loads), and every kernel below calls
+// through the row chosen then.
 #pragma once
 
 #include <array>
@@ -19,29 +23,38 @@ namespace tav {
 
 // --- byte classes ----------------------------------------------------------------------
 
-// A set of bytes in the forms the kernels test it in: a table for the plain loops and the
-// tails, at most eight ranges [lo, lo + width] of the set or of its complement for SSE2,
-// and the nibble tables of a byte shuffle for AVX2. Made at compile time for the fixed
-// sets; at run time only for a set an argument gives.
+// A set of bytes in the forms the kernels test it in (vector_loops.inc and the instruction
+// sets' sources say which set tests which form): a table for the byte loops and the tails; at
+// most eight ranges [lo, lo + width] of the set or of its complement; and for a byte shuffle,
+// nibble tables and, where no two members share a low nibble, the members by low nibble. Made
+// at compile time for the fixed sets; at run time only for a set an argument gives.
 struct ByteClass {
     static constexpr int MaxRanges = 8;
+    using Row = std::array<uint8_t, 16>;
 
     std::array<bool, 256> member{};
-    // SSE2: the set is the union of the ranges, or with `inverted` their complement;
-    // rangeCount 0 with `tableOnly` means too many ranges either way (the table is used).
+    // The set is the union of the ranges, or with `inverted` their complement; rangeCount 0
+    // with `tableOnly` means too many ranges either way (the table is used). No range is 256
+    // bytes wide: a set of every byte is the complement of none.
     uint8_t rangeCount = 0;
     bool inverted = false;
     bool tableOnly = false;
     std::array<uint8_t, MaxRanges> lo{};
     std::array<uint8_t, MaxRanges> width{};
-    // The same, each byte repeated 16 times, to be loaded as vectors as they are.
-    std::array<std::array<uint8_t, 16>, MaxRanges> loRows{};
-    std::array<std::array<uint8_t, 16>, MaxRanges> widthRows{};
-    // AVX2: bit h & 7 of lowRows[b & 15] (b < 128) or highRows[b & 15] (b >= 128) says
-    // whether b, with h = b >> 4, is a member.
-    std::array<uint8_t, 16> lowRows{};
-    std::array<uint8_t, 16> highRows{};
+    // The ranges as a vector compares them, each byte repeated 16 times: x is in range k when
+    // x - biasRows[k] (lo + 128) is below limitRows[k] (width - 127) as signed bytes, which
+    // takes one subtraction and one signed comparison.
+    std::array<Row, MaxRanges> biasRows{};
+    std::array<Row, MaxRanges> limitRows{};
+    // Nibble tables: bit h & 7 of lowRows[b & 15] (b < 128) or highRows[b & 15] (b >= 128)
+    // says whether b, with h = b >> 4, is a member.
+    Row lowRows{};
+    Row highRows{};
     bool hasHigh = false;
+    // When every member is below 128 and no two share a low nibble: soleRows[k] is the member
+    // whose low nibble is k, or a byte with another low nibble, which no byte matches there.
+    Row soleRows{};
+    bool soleByNibble = false;
 
     constexpr bool operator()(uint8_t b) const { return member[b]; }
 
@@ -78,9 +91,30 @@ private:
     constexpr void repeatRanges() {
         for (int k = 0; k < rangeCount; ++k)
             for (int q = 0; q < 16; ++q) {
-                loRows[k][q] = lo[k];
-                widthRows[k][q] = width[k];
+                biasRows[k][q] = static_cast<uint8_t>(lo[k] + 128);
+                limitRows[k][q] = static_cast<uint8_t>(width[k] + 129);
             }
+    }
+
+    constexpr void addToTables(uint8_t b) {
+        const int h = b >> 4;
+        if (h < 8) {
+            lowRows[b & 15] = static_cast<uint8_t>(lowRows[b & 15] | (1 << h));
+        } else {
+            highRows[b & 15] = static_cast<uint8_t>(highRows[b & 15] | (1 << (h & 7)));
+            hasHigh = true;
+        }
+    }
+
+    constexpr void prepareSoleRows() {
+        std::array<int, 16> members{};
+        soleByNibble = true;
+        for (int k = 0; k < 16; ++k) soleRows[k] = static_cast<uint8_t>((k + 1) & 15);
+        for (int b = 0; b < 256; ++b) {
+            if (!member[b]) continue;
+            if (b >= 128 || ++members[b & 15] > 1) soleByNibble = false;
+            soleRows[b & 15] = static_cast<uint8_t>(b);
+        }
     }
 
     constexpr void prepare() {
@@ -95,17 +129,11 @@ private:
             tableOnly = true;
         }
         repeatRanges();
-        for (int b = 0; b < 256; ++b) {
-            if (!member[b]) continue;
-            const int h = b >> 4;
-            if (h < 8) {
-                lowRows[b & 15] = static_cast<uint8_t>(lowRows[b & 15] | (1 << h));
-            } else {
-                highRows[b & 15] = static_cast<uint8_t>(highRows[b & 15] | (1 << (h & 7)));
-                hasHigh = true;
-            }
-        }
+        for (int b = 0; b < 256; ++b)
+            if (member[b]) addToTables(static_cast<uint8_t>(b));
+        prepareSoleRows();
     }
+
 };
 
 constexpr ByteClass ClassOf(const ByteSet& set) {
@@ -166,9 +194,10 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds);
 
 // --- the vector paths ----------------------------------------------------------------------
 
-// The instruction sets the kernels are written for. A path's kernels may hand work to those
-// of a path before it in EveryVectorPath (the AVX2 kernels take short texts and tails with
-// SSE2), never to those of a path after it, which the processor may lack.
+// The instruction sets the kernels are built for, each a row of the table of kernels. A path's
+// kernels may hand work to those of a path before it in EveryVectorPath (the AVX2 kernels
+// take texts shorter than a vector, and the end of a join, with SSE2), never to those of a
+// path after it, which the processor may lack.
 enum class VectorPath : uint8_t { Sse2, Avx2 };
 
 // Every path, the baseline first: what the tests and the fuzz targets run, each in turn.
@@ -200,9 +229,9 @@ bool HasVectorPath(VectorPath path);
 VectorPath BestVectorPath();
 // The path the kernels take: the best one, unless tests chose another.
 VectorPath ActiveVectorPath();
-// For tests and fuzzing, so that every path runs: takes `path` and answers true when this
-// processor and system have it; otherwise answers false and the kernels stay on the path
-// they were on.
+// For tests and fuzzing, so that every path runs: takes the row of `path` and answers true
+// when this processor and system have it; otherwise answers false and the kernels stay on the
+// row they were on.
 [[nodiscard]] bool UseVectorPath(VectorPath path);
 
 #ifdef TAV_KERNEL_COUNTS

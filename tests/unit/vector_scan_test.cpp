@@ -14,6 +14,7 @@
 #include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
+#include "text/vector_kernels.h"
 #include "text/vector_scan.h"
 #include "text/word_compare.h"
 #include "text/word_search.h"
@@ -164,6 +165,33 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
             }
         }
     }
+}
+
+// The counts gather in byte lanes that are summed before one passes 255: texts whose every byte
+// counts, long enough that each lane fills more than once, and of a length on no vector boundary.
+TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
+    const int32_t n = 255 * 32 * 2 + 37;
+    const ByteClass blanks = ClassOf(Blanks);
+    const ByteClass notName = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
+    const ByteClass cr = ClassOf(ByteSet{'\r'});
+    for (const std::string& unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"), std::string("#"), std::string(",")}) {
+        std::string text;
+        while (static_cast<int32_t>(text.size()) < n) text += unit;
+        text.resize(static_cast<size_t>(n));
+        for (size_t offset : {0u, 3u}) {
+            const Placed placed(std::vector<uint8_t>(text.begin(), text.end()), offset);
+            const uint8_t* t = placed.data();
+            SCOPED_TRACE("a text of \"" + unit + "\", offset " + std::to_string(offset));
+            for (const ByteClass* c : {&blanks, &notName, &cr}) ASSERT_EQ(CountIn(t, n, *c), plain::CountIn(t, n, *c));
+            ASSERT_EQ(JoinedSize(t, n), plain::JoinedLength(t, n));
+            ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0));
+        }
+    }
+}
+
+// The table of kernels has a row for every path, and each row is its own path's kernels.
+TEST(VectorPath, EveryPathHasARowOfItsOwnInTheTable) {
+    for (VectorPath path : EveryVectorPath) EXPECT_EQ(KernelsOf(path).path, path) << VectorPathName(path);
 }
 
 TEST(VectorPath, TestsCanNarrowThePathAndWidenItBackToTheBest) {

@@ -1,0 +1,64 @@
+// The table of kernels behind vector_scan.h: one row per instruction set, each row the same
+// kernels (text/vector_loops.inc, written once over a vector width) built for that set by its
+// own source (vector_sse2.cpp, vector_avx2.cpp). vector_scan.cpp chooses a row once, when the
+// library loads, and every public kernel calls through it. Only those sources and the tests
+// include this header.
+//
+// A new instruction set takes a traits type and the row built from it, in a source of its
+// own after the model of vector_avx2.cpp; its value in VectorPath and EveryVectorPath, its
+// name and its test of the processor in vector_scan.{h,cpp}; and its row in KernelRows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/vector_scan.h"
+
+// The kernels' small helpers are inlined into every loop: at -O0 too, where a call would
+// pass vectors through memory.
+#define TAV_INLINE inline __attribute__((always_inline))
+
+namespace tav {
+
+// The case a copy leaves the ASCII letters in; indexes VectorKernels::copy.
+enum class LetterCase : uint8_t { Keep, Upper, Lower };
+
+// One instruction set's kernels, as vector_scan.h describes them. `find` and `findLast` look
+// for a byte in the class (in) or outside it (!in); `join` writes the `size` bytes that
+// `joinedSize` answered.
+struct VectorKernels {
+    VectorPath path;
+    int32_t (*find)(const uint8_t* t, int32_t n, const ByteClass& c, bool in);
+    int32_t (*findLast)(const uint8_t* t, int32_t n, const ByteClass& c, bool in);
+    uint32_t (*count)(const uint8_t* t, int32_t n, const ByteClass& c);
+    void (*copy[3])(uint8_t* out, const uint8_t* in, int32_t n);
+    int32_t (*commonLength)(const uint8_t* a, const uint8_t* b, int32_t n);
+    int32_t (*findPair)(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
+                        const ByteClass* before);
+    uint32_t (*joinedSize)(const uint8_t* t, int32_t n);
+    void (*join)(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size);
+    int32_t (*countTokens)(const uint8_t* t, int32_t n, bool spaceEnds);
+};
+
+// The rows, each defined by its set's source (constant-initialised: no code of a set runs
+// before the row is chosen).
+namespace sse2 {
+extern const VectorKernels Kernels;
+}
+namespace avx2 {
+extern const VectorKernels Kernels;
+}
+
+// The row of a path (for the tests: each row must be the path it is listed for).
+const VectorKernels& KernelsOf(VectorPath path);
+
+// Each kernel notes its path where it starts; only the builds of the tests count, and the
+// counter lives with the choice of path, in code built for the baseline. The product's
+// calls are empty and leave no code.
+#ifdef TAV_KERNEL_COUNTS
+void NoteKernel(VectorPath path);
+#else
+TAV_INLINE void NoteKernel(VectorPath) {}
+#endif
+
+}  // namespace tav
