@@ -43,8 +43,9 @@ void BM_To1line(benchmark::State& state) {
     const std::string text = Lines(static_cast<size_t>(state.range(0)));
     std::vector<uint8_t> out(text.size() * 2);
     for (auto _ : state) {
-        JoinLines(Bytes(text), Length(text), out.data());
-        benchmark::DoNotOptimize(JoinedLength(Bytes(text), Length(text)));
+        const uint32_t size = JoinedSize(Bytes(text), Length(text));
+        JoinLineBreaks(Bytes(text), Length(text), out.data(), size);
+        benchmark::DoNotOptimize(size);
     }
     SetBytes(state, Length(text));
 }

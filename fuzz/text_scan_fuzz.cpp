@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Within(trimmed, n));
     Check(trimmed == PlainCtrim(t, n, flags));
 
-    const uint32_t joined = JoinedLength(t, n);
+    const uint32_t joined = JoinedSize(t, n);
     Check(joined <= 2u * static_cast<uint32_t>(n));
     std::vector<uint8_t> line(static_cast<size_t>(joined));
-    JoinLines(t, n, line.data());
+    JoinLineBreaks(t, n, line.data(), joined);
     Check(line.empty() || std::memchr(line.data(), '\n', line.size()) == nullptr);
 
     Check(CountTokens(t, n, flags) >= 0 && CountTokens(t, n, flags) <= n);

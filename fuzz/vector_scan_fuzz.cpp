@@ -78,8 +78,8 @@ void CheckKernels(const std::vector<uint8_t>& s, const uint8_t* t, int32_t n, ui
     if (n > 0) {
         const int32_t distance = extra % n;
         const int32_t from = (extra >> 3) % n;
-        const FoldedByte first = m > 0 ? FoldedByte::Of(s[0]) : FoldedByte::Exact(t[0]);
-        const FoldedByte second = m > 1 ? FoldedByte::Of(s[m - 1]) : FoldedByte::Exact(t[n - 1]);
+        const FoldedByte first = m > 0 ? FoldedByte::Of(s[0]) : FoldedByte{0, t[0]};
+        const FoldedByte second = m > 1 ? FoldedByte::Of(s[m - 1]) : FoldedByte{0, t[n - 1]};
         const int32_t last = n - 1 - distance;
         Check(FindPair(t, from, last, first, second, distance) == plain::FindPair(t, from, last, first, second, distance));
         for (const ByteClass& before : FixedClasses)
@@ -140,9 +140,9 @@ void CheckScanners(const std::vector<uint8_t>& first, const uint8_t* t, int32_t 
     Check(p == plain::DelimiterSearchStart(t, n, start, backwards));
     if (p >= 0) {
         Check(DelimiterPosition(t, n, p, backwards, ByteClass::OfBytes(s, m)) ==
-              plain::DelimiterPosition(t, n, p, backwards, ByteSet::OfBytes(s, m)));
+              plain::DelimiterPosition(t, n, p, backwards, plain::DelimitersOf(s, m)));
         Check(DelimiterPosition(t, n, p, backwards, DefaultDelimiterClass(flags)) ==
-              plain::DelimiterPosition(t, n, p, backwards, DefaultDelimiters(flags)));
+              plain::DelimiterPosition(t, n, p, backwards, plain::DefaultDelimiters(flags)));
     }
 
     Check(BeforeSpan(s, m, t, n, flags) == plain::BeforeSpan(s, m, t, n, flags));

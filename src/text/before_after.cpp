@@ -21,7 +21,6 @@ struct Search {
     int32_t position;
 };
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
 
 // The text is searched from its first non-blank byte on. In character mode the last
 // m - 1 bytes are never looked at, as the whole-text search would not either.

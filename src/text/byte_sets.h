@@ -17,12 +17,6 @@ public:
     constexpr ByteSet(std::initializer_list<uint8_t> members) {
         for (uint8_t b : members) member_[b] = true;
     }
-    // The bytes of a text, as ATDELIM takes its own delimiters.
-    static ByteSet OfBytes(const uint8_t* bytes, int32_t n) {
-        ByteSet set;
-        for (int32_t i = 0; i < n; ++i) set.member_[bytes[i]] = true;
-        return set;
-    }
 
     constexpr bool operator()(uint8_t byte) const { return member_[byte]; }
 

@@ -44,7 +44,6 @@ constexpr ByteClass NameRun(bool underscoreStops, bool periodStops) {
 }
 constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), NameRun(false, true), NameRun(true, true)};
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
 
 }  // namespace
 

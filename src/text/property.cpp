@@ -16,7 +16,6 @@ namespace {
 // and "BackColor" are one name. TAB is no gap; it must match itself.
 constexpr bool IsGap(uint8_t b) { return b == ' ' || b == '-'; }
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
 constexpr ByteClass GapClass = ClassOf(ByteSet{' ', '-'});
 constexpr ByteClass PeriodClass = ClassOf(ByteSet{'.'});
 

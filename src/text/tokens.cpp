@@ -19,8 +19,6 @@ namespace {
 constexpr ByteSet DelimitersWithoutSpace = ListSeparators | LineBlanks;
 constexpr ByteSet AllDelimiters = ListSeparators | Blanks;
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
-constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
 constexpr ByteClass DelimitersWithoutSpaceClass = ClassOf(DelimitersWithoutSpace);
 constexpr ByteClass AllDelimitersClass = ClassOf(AllDelimiters);
 
@@ -28,12 +26,6 @@ constexpr ByteClass AllDelimitersClass = ClassOf(AllDelimiters);
 
 int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
     return CountTokenFields(t, n, (flags & TokenSpaceEnds) != 0);
-}
-
-const ByteSet& DefaultDelimiters(int32_t flags) {
-    if (flags & DelimAllDefaults) return AllDelimiters;
-    if (flags & DelimBlankDefaults) return Blanks;
-    return DelimitersWithoutSpace;
 }
 
 const ByteClass& DefaultDelimiterClass(int32_t flags) {
@@ -76,6 +68,18 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
 // --- the plain scans: the reference of the fast ones above ------------------------------
 
 namespace plain {
+
+const ByteSet& DefaultDelimiters(int32_t flags) {
+    if (flags & DelimAllDefaults) return AllDelimiters;
+    if (flags & DelimBlankDefaults) return Blanks;
+    return DelimitersWithoutSpace;
+}
+
+ByteSet DelimitersOf(const uint8_t* bytes, int32_t n) {
+    ByteSet set;
+    for (int32_t i = 0; i < n; ++i) set = set | ByteSet{bytes[i]};
+    return set;
+}
 
 int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
     enum State { Outside, Inside, AfterSeparator };

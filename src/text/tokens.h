@@ -28,8 +28,6 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags);
 // ATDELIM's delimiters when it is given none of its own: comma, semicolon, the line
 // breaks, VT, FF, Ctrl-Z and NUL; with DelimAllDefaults space and TAB too, with
 // DelimBlankDefaults the blanks alone.
-const ByteSet& DefaultDelimiters(int32_t flags);
-// The same sets as the vector scans take them.
 const ByteClass& DefaultDelimiterClass(int32_t flags);
 
 // Where ATDELIM's search starts: the index of the first non-blank byte at or after the
@@ -47,6 +45,10 @@ int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags);
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards);
 int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteSet& delimiters);
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags);
+// ATDELIM's delimiters as the plain search takes them: its default sets, and the bytes of
+// a text given as its own.
+const ByteSet& DefaultDelimiters(int32_t flags);
+ByteSet DelimitersOf(const uint8_t* bytes, int32_t n);
 }  // namespace plain
 
 }  // namespace tav

@@ -16,9 +16,6 @@ namespace tav {
 namespace {
 
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
-constexpr ByteClass LineBlankClass = ClassOf(LineBlanks);
-constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
 constexpr ByteClass CarriageReturn = ClassOf(ByteSet{'\r'});
 
 }  // namespace
@@ -60,10 +57,6 @@ CaseChange CtrimCase(int32_t flags) {
     if (flags & CtrimLower) return CaseChange::Lower;
     return CaseChange::None;
 }
-
-uint32_t JoinedLength(const uint8_t* t, int32_t n) { return JoinedSize(t, n); }
-
-void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) { JoinLineBreaks(t, n, out, JoinedSize(t, n)); }
 
 // --- the plain scans: the reference of the fast ones above ------------------------------
 

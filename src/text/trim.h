@@ -21,15 +21,13 @@ enum CtrimFlag : int32_t {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
+// The same as plain byte loops: the reference that the fast ones are fuzzed against. The
+// fast join is JoinedSize and JoinLineBreaks (vector_scan.h).
+namespace plain {
+TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 // The length of TO1LINE's result: every CR becomes two bytes, every LF none.
 uint32_t JoinedLength(const uint8_t* t, int32_t n);
 // Writes the joined line, JoinedLength(t, n) bytes, to out.
-void JoinLines(const uint8_t* t, int32_t n, uint8_t* out);
-
-// The same as plain byte loops: the reference that the fast ones are fuzzed against.
-namespace plain {
-TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
-uint32_t JoinedLength(const uint8_t* t, int32_t n);
 void JoinLines(const uint8_t* t, int32_t n, uint8_t* out);
 }  // namespace plain
 

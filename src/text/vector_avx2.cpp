@@ -137,8 +137,8 @@ constexpr ByteClass CtrlZByte = ClassOf(ByteSet{CtrlZ});
 
 template <>
 struct TokenTests<Avx2> {
-    static_assert(SeparatorBytes.soleByNibble && SpaceTabBytes.soleByNibble && LineBreakBytes.soleByNibble);
-    SoleTest separators{SeparatorBytes};
+    static_assert(SeparatorClass.soleByNibble && SpaceTabBytes.soleByNibble && LineBreakBytes.soleByNibble);
+    SoleTest separators{SeparatorClass};
     SoleTest spaceTab{SpaceTabBytes};
     // The other blanks but Ctrl-Z, whose low nibble is LF's, and Ctrl-Z.
     struct {

@@ -140,6 +140,13 @@ constexpr ByteClass ClassOf(const ByteSet& set) {
     return ByteClass::Of([&set](uint8_t b) { return set(b); });
 }
 
+// The classes of the sets of byte_sets.h that more than one command scans for. They stand
+// here, not beside their sets, because a class is the kernels' form of a set.
+inline constexpr ByteClass BlankClass = ClassOf(Blanks);
+inline constexpr ByteClass LineBlankClass = ClassOf(LineBlanks);
+inline constexpr ByteClass BlankOrZeroClass = ClassOf(BlanksAndZero);
+inline constexpr ByteClass SeparatorClass = ClassOf(ListSeparators);
+
 // --- the kernels ---------------------------------------------------------------------------
 // Texts are a pointer and a length (n >= 0); no kernel reads outside t[0 .. n-1].
 
@@ -173,7 +180,6 @@ struct FoldedByte {
     static constexpr FoldedByte Of(uint8_t b) {
         return IsLetter(b) ? FoldedByte{0x20, static_cast<uint8_t>(b | 0x20)} : FoldedByte{0, b};
     }
-    static constexpr FoldedByte Exact(uint8_t b) { return FoldedByte{0, b}; }
     constexpr bool operator()(uint8_t b) const { return static_cast<uint8_t>(b | mask) == value; }
 };
 
@@ -244,7 +250,7 @@ void ResetKernelCalls();
 
 // --- the plain twins -----------------------------------------------------------------------
 // The twins of the command scanners built on these kernels live beside those scanners,
-// in namespace plain too (today's loops, kept as the reference).
+// in namespace plain too.
 
 namespace plain {
 

@@ -29,8 +29,6 @@ struct Span {
     int32_t length;
 };
 
-constexpr ByteClass BlankClass = ClassOf(Blanks);
-constexpr ByteClass SeparatorClass = ClassOf(ListSeparators);
 constexpr ByteClass BoundaryClass = ClassOf(Boundary);
 constexpr ByteClass WideBoundaryClass = ClassOf(WideBoundary);
 constexpr ByteClass NonIdentifierClass = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });

@@ -117,10 +117,10 @@ TEST_P(ScannerTwins, CopiesAndLineJoinsAgreeOnTheHardTexts) {
             copy[1](slow.data(), t, n);
             EXPECT_EQ(fast, slow);
         }
-        const uint32_t joined = JoinedLength(t, n);
+        const uint32_t joined = JoinedSize(t, n);
         ASSERT_EQ(joined, plain::JoinedLength(t, n));
         std::vector<uint8_t> fast(joined), slow(joined);
-        JoinLines(t, n, fast.data());
+        JoinLineBreaks(t, n, fast.data(), joined);
         plain::JoinLines(t, n, slow.data());
         EXPECT_EQ(fast, slow);
     });
@@ -140,7 +140,7 @@ struct DelimiterSet {
     explicit DelimiterSet(const std::string& s)
         : bytes(s),
           byteClass(ByteClass::OfBytes(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()))),
-          byteSet(ByteSet::OfBytes(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()))) {}
+          byteSet(plain::DelimitersOf(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()))) {}
 };
 
 const std::vector<DelimiterSet>& DelimiterSets() {
@@ -158,7 +158,7 @@ void CheckDelimiters(const uint8_t* t, int32_t n) {
             if (p < 0) continue;
             for (int32_t flags : {0, 2, 4, 6})
                 EXPECT_EQ(DelimiterPosition(t, n, p, backwards, DefaultDelimiterClass(flags)),
-                          plain::DelimiterPosition(t, n, p, backwards, DefaultDelimiters(flags)))
+                          plain::DelimiterPosition(t, n, p, backwards, plain::DefaultDelimiters(flags)))
                     << "start " << s << ", backwards " << backwards << ", flags " << flags;
             for (const DelimiterSet& set : DelimiterSets())
                 EXPECT_EQ(DelimiterPosition(t, n, p, backwards, set.byteClass), plain::DelimiterPosition(t, n, p, backwards, set.byteSet))
@@ -298,7 +298,7 @@ TEST_P(ScannerTwins, ComparisonsAndPairFiltersAgreeOnTheHardTexts) {
         if (n == 0) return;
         // Pairs of the text's own bytes, so that candidates are met.
         const FoldedByte pairs[][2] = {{FoldedByte::Of(t[0]), FoldedByte::Of(t[n - 1])},
-                                       {FoldedByte::Of(t[n / 2]), FoldedByte::Exact(t[n / 2])},
+                                       {FoldedByte::Of(t[n / 2]), FoldedByte{0, t[n / 2]}},
                                        {FoldedByte::Of('a'), FoldedByte::Of('b')}};
         for (int32_t distance : {0, 1, 15, 16, 31, 32, 33, 64}) {
             if (distance >= n) continue;

@@ -245,7 +245,6 @@ struct ScannerFamily {
 };
 
 const uint8_t* Bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
-const ByteClass BlankClass = ClassOf(Blanks);
 
 const ScannerFamily ScannerFamilies[] = {
     {"FindIn", [](const uint8_t* t, int32_t n) { FindIn(t, n, BlankClass); }},
@@ -260,8 +259,8 @@ const ScannerFamily ScannerFamilies[] = {
     {"EqualIgnoringCase", [](const uint8_t* t, int32_t n) { EqualIgnoringCase(t, t, n); }},
     {"FindPair",
      [](const uint8_t* t, int32_t n) {
-         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1);
-         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte::Exact(' '), 1, &BlankClass);
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte{0, ' '}, 1);
+         FindPair(t, 0, n - 2, FoldedByte::Of('a'), FoldedByte{0, ' '}, 1, &BlankClass);
      }},
     {"JoinedSize", [](const uint8_t* t, int32_t n) { JoinedSize(t, n); }},
     {"JoinLineBreaks",
@@ -273,8 +272,9 @@ const ScannerFamily ScannerFamilies[] = {
     {"CTRIM", [](const uint8_t* t, int32_t n) { CtrimSpan(t, n, CtrimFirstLine); }},
     {"TO1LINE",
      [](const uint8_t* t, int32_t n) {
-         std::vector<uint8_t> out(JoinedLength(t, n));
-         JoinLines(t, n, out.data());
+         const uint32_t size = JoinedSize(t, n);
+         std::vector<uint8_t> out(size);
+         JoinLineBreaks(t, n, out.data(), size);
      }},
     {"TOKENCOUNT", [](const uint8_t* t, int32_t n) { CountTokens(t, n, TokenSpaceEnds); }},
     {"ATDELIM",
