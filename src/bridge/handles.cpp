@@ -35,9 +35,13 @@ MemHandle AllocLockedHandle(uint32_t bytes, uint8_t*& data, uint16_t tag) {
     if (bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + BlockHeaderSize);
     if (TAV_FAILED(mem == nullptr, "GlobalAlloc", trace::Number("bytes", bytes + BlockHeaderSize))) return 0;
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    if (p == nullptr) {
+        GlobalFree(mem);
+        return 0;
+    }
     MemHandle h = t->hint;
     t->block(h) = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mem));
-    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
     std::memcpy(p, &tag, sizeof tag);
     data = p + BlockHeaderSize;
     return h;

@@ -1,4 +1,5 @@
-// MYTEST: a diagnostic that reads the 64-bit field of its first argument record.
+// MYTEST(value): a diagnostic that reads the 64-bit field of its first argument record and
+// answers its magnitude modulo 10000.
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/mytest.h"

@@ -114,12 +114,14 @@ HPALETTE CopySystemPalette() {
     if (colors <= MaxPaletteColors) {
         const auto n = static_cast<UINT>(colors);
         GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n * sizeof(PALETTEENTRY) + 8));
+        TAV_REFUSED_IF(!block, "GlobalAlloc", trace::Number("bytes", n * sizeof(PALETTEENTRY) + 8));
         GlobalLockGuard lock(block.get());
         if (auto* logical = static_cast<LOGPALETTE*>(lock.data())) {
             logical->palVersion = 0x300;
             logical->palNumEntries = static_cast<WORD>(n);
             GetSystemPaletteEntries(screen, 0, n, logical->palPalEntry);
             palette = CreatePalette(logical);
+            TAV_REFUSED_IF(palette == nullptr, "CreatePalette", trace::Number("colors", n));
         }
     }
     ReleaseDC(nullptr, screen);
