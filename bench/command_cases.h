@@ -81,7 +81,6 @@ struct Row {
 };
 std::vector<Row> Rows();
 
-
 // A runtime attached to a library loaded from its file, and the calls made through it.
 class Bench {
 public:

@@ -21,7 +21,6 @@ struct Search {
     int32_t position;
 };
 
-
 // The text is searched from its first non-blank byte on. In character mode the last
 // m - 1 bytes are never looked at, as the whole-text search would not either.
 Search Find(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyChar) {

@@ -44,7 +44,6 @@ constexpr ByteClass NameRun(bool underscoreStops, bool periodStops) {
 }
 constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), NameRun(false, true), NameRun(true, true)};
 
-
 }  // namespace
 
 bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }

@@ -15,7 +15,6 @@ namespace tav {
 
 namespace {
 
-
 constexpr ByteClass CarriageReturn = ClassOf(ByteSet{'\r'});
 
 }  // namespace

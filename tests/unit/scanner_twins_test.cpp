@@ -267,10 +267,9 @@ TEST_P(ScannerTwins, WordSearchesAgreeOnTheHardTexts) {
 // EQC both ways round, the case-blind comparisons under it, and the pair filter of the
 // searches with every kind of class before a candidate.
 TEST_P(ScannerTwins, ComparisonsAndPairFiltersAgreeOnTheHardTexts) {
-    const ByteClass blanks = ClassOf(Blanks);
     const ByteClass notName = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
     const ByteClass odd = ByteClass::Of([](uint8_t b) { return (b & 1) != 0; });
-    const ByteClass* befores[] = {nullptr, &blanks, &notName, &odd};
+    const ByteClass* befores[] = {nullptr, &BlankClass, &notName, &odd};
     ForEveryHardText([&](const GuardedText& text, size_t alignment) {
         const uint8_t* t = text.data();
         const int32_t n = text.size();

@@ -18,6 +18,7 @@
 #include "host/memory_inspect.h"
 #include "host/runtime.h"
 #include "text/vector_scan.h"
+#include "vector_paths.h"
 
 namespace tavtest {
 
@@ -251,18 +252,8 @@ template <typename Case>
 class TextHostCases : public TextHost, public ::testing::WithParamInterface<Case> {};
 
 // The same on one vector path: the scans cut a text into pieces and tails that differ
-// between the paths, so a table of cases runs on each (instantiated over tav::EveryVectorPath
-// with VectorPathTestName, vector_paths.h). A path the processor lacks is skipped by name.
-class TextHostOnPath : public TextHost, public ::testing::WithParamInterface<tav::VectorPath> {
-protected:
-    void SetUp() override {
-        if (!tav::UseVectorPath(GetParam()))
-            GTEST_SKIP() << "this processor or system has no " << tav::VectorPathName(GetParam())
-                         << ": its kernels cannot run here";
-    }
-    // Back to the path the library chose when it loaded.
-    void TearDown() override { EXPECT_TRUE(tav::UseVectorPath(tav::BestVectorPath())); }
-};
+// between the paths, so a table of cases runs on each (vector_paths.h).
+using TextHostOnPath = OnVectorPathOf<TextHost>;
 
 inline void ExpectText(const CallResult& r, const std::string& text, const std::string& what) {
     EXPECT_EQ(r.error, 0) << what;

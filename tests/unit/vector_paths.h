@@ -25,16 +25,24 @@ inline void PrintTo(VectorPath path, std::ostream* os) { *os << VectorPathName(p
 
 namespace tavtest {
 
-// A test on one vector path: instantiate it over tav::EveryVectorPath with VectorPathTestName.
-class OnVectorPath : public ::testing::TestWithParam<tav::VectorPath> {
+// A test of fixture `Base` on one vector path: instantiate it over tav::EveryVectorPath with
+// VectorPathTestName. A path the processor lacks skips the test by name; after the test the
+// kernels are back on the path the library chose when it loaded.
+template <typename Base>
+class OnVectorPathOf : public Base, public ::testing::WithParamInterface<tav::VectorPath> {
 protected:
     void SetUp() override {
-        if (!tav::UseVectorPath(GetParam()))
-            GTEST_SKIP() << "this processor or system has no " << tav::VectorPathName(GetParam())
+        Base::SetUp();
+        if (!tav::UseVectorPath(this->GetParam()))
+            GTEST_SKIP() << "this processor or system has no " << tav::VectorPathName(this->GetParam())
                          << ": its kernels cannot run here";
     }
-    void TearDown() override { EXPECT_TRUE(tav::UseVectorPath(tav::BestVectorPath())); }
+    void TearDown() override {
+        EXPECT_TRUE(tav::UseVectorPath(tav::BestVectorPath()));
+        Base::TearDown();
+    }
 };
+using OnVectorPath = OnVectorPathOf<::testing::Test>;
 
 inline std::string VectorPathTestName(const ::testing::TestParamInfo<tav::VectorPath>& info) {
     return tav::VectorPathName(info.param);
