@@ -83,7 +83,8 @@ void TAV_FASTCALL HWBOTTOM(ArgBlock* args) { ReturnEdge(args, EdgeBottom, EdgeTo
 void TAV_FASTCALL HWLEFT(ArgBlock* args) { ReturnEdge(args, EdgeLeft, EdgeLeft); }
 void TAV_FASTCALL HWRIGHT(ArgBlock* args) { ReturnEdge(args, EdgeRight, EdgeLeft); }
 
-// The window and the references are the host's to check: their type letters are not tested.
+// A window counts only as a positive I (anything else is the current window); the
+// references are the host's to check: their type letters are not tested.
 void TAV_FASTCALL HROWSCOLSP(ArgBlock* args) {
     uint32_t w = WindowOf(args->arg(1));
     if (w == 0) w = CurrentWindow();
