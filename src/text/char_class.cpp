@@ -141,9 +141,7 @@ int32_t ScanText(ArgBlock* args, Scan scan, int32_t& result) {
 
 // The scan runs with the text held; the result is returned once it is released.
 void ScanCommand(ArgBlock* args, Scan scan) {
-    int32_t result = 0;
-    if (const int32_t error = ScanText(args, scan, result)) RaiseError(error);
-    ReturnInteger(result);
+    ReturnIntegerOf([scan](ArgBlock* a, int32_t& result) { return ScanText(a, scan, result); }, args);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "text/property.h"
 
 #include "bridge/commands.h"
-#include "bridge/services.h"
 #include "text/byte_sets.h"
 #include "text/text_arg.h"
 #include "text/vector_scan.h"
@@ -167,10 +166,6 @@ int32_t PropertyMatch(ArgBlock* args, int32_t& result) {
 }  // namespace
 
 // The match is made with both texts held; the result is returned once they are released.
-void TAV_FASTCALL I2PROPERTY(ArgBlock* args) {
-    int32_t result = 0;
-    if (const int32_t error = PropertyMatch(args, result)) RaiseError(error);
-    ReturnInteger(result);
-}
+void TAV_FASTCALL I2PROPERTY(ArgBlock* args) { ReturnIntegerOf(PropertyMatch, args); }
 
 }  // namespace tav

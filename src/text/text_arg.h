@@ -10,6 +10,7 @@
 
 #include "bridge/abi.h"
 #include "bridge/handles.h"
+#include "bridge/services.h"
 
 namespace tav {
 
@@ -57,22 +58,27 @@ private:
     uint32_t length_ = 0;
 };
 
-// Hands a text result over when no error is pending (the empty text, type C without a block,
-// when nothing was built), then frees its block.
-//
 // A text command ends in the order the host expects, the way every command holds nothing
 // at a raise: its work runs in a function that holds the text arguments (and the result)
 // as guards and answers the pending error. A text result is handed over there, with
-// ReturnText, before the arguments go; an integer or logical result is returned by the
-// handler once the function has returned and the arguments are released, and only when
-// there is no error to raise:
+// ReturnText, before the arguments go; an integer result is returned by ReturnIntegerOf
+// once the function has returned and the arguments are released, and only when there is
+// no error to raise:
 //
 //     int32_t TokenCount(ArgBlock* args, int32_t& count);   // resolves, counts, answers the error
-//     void TOKENCOUNT(ArgBlock* args) {
-//         int32_t count = 0;
-//         if (const int32_t error = TokenCount(args, count)) RaiseError(error);
-//         ReturnInteger(count);
-//     }
+//     void TOKENCOUNT(ArgBlock* args) { ReturnIntegerOf(TokenCount, args); }
+
+// Hands a text result over when no error is pending (the empty text, type C without a block,
+// when nothing was built), then frees its block.
 void ReturnText(TextResult& result, int32_t pendingError);
+
+// Runs `work`, which answers the pending error and sets the integer; raises the error, or
+// returns the integer when there is none.
+template <typename Work>
+void ReturnIntegerOf(Work work, ArgBlock* args) {
+    int32_t result = 0;
+    if (const int32_t error = work(args, result)) RaiseError(error);
+    ReturnInteger(result);
+}
 
 }  // namespace tav

@@ -204,21 +204,13 @@ int32_t WordAt(ArgBlock* args, int32_t& position) {
     return pendingError;
 }
 
-// Each command does its work in a function whose guards are gone when it answers; its
-// result is returned only then, and an error raised instead.
-void ReturnPosition(int32_t (*work)(ArgBlock*, int32_t&), ArgBlock* args) {
-    int32_t position = 0;
-    if (const int32_t error = work(args, position)) RaiseError(error);
-    ReturnInteger(position);
-}
-
 }  // namespace
 
-void TAV_FASTCALL TOKENCOUNT(ArgBlock* args) { ReturnPosition(TokenCount, args); }
+void TAV_FASTCALL TOKENCOUNT(ArgBlock* args) { ReturnIntegerOf(TokenCount, args); }
 
-void TAV_FASTCALL ATDELIM(ArgBlock* args) { ReturnPosition(DelimiterAt, args); }
+void TAV_FASTCALL ATDELIM(ArgBlock* args) { ReturnIntegerOf(DelimiterAt, args); }
 
-void TAV_FASTCALL ATWORD(ArgBlock* args) { ReturnPosition(WordAt, args); }
+void TAV_FASTCALL ATWORD(ArgBlock* args) { ReturnIntegerOf(WordAt, args); }
 
 // --- ITHCHAR ----------------------------------------------------------------------
 // Reads only the byte it needs, not through the text-argument procedure, and carries no

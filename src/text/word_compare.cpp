@@ -328,11 +328,7 @@ int32_t TrimmedComparison(ArgBlock* args, bool& result) {
 }  // namespace
 
 // Both compare with the two texts held, and return their result once these are released.
-void TAV_FASTCALL ATCW(ArgBlock* args) {
-    int32_t result = 0;
-    if (const int32_t error = WordSearch(args, result)) RaiseError(error);
-    ReturnInteger(result);
-}
+void TAV_FASTCALL ATCW(ArgBlock* args) { ReturnIntegerOf(WordSearch, args); }
 
 void TAV_FASTCALL EQC(ArgBlock* args) {
     bool result = false;
