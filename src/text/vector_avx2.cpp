@@ -1,9 +1,10 @@
 // The AVX2 kernels: the loops of vector_loops.inc over 32-byte vectors, taken when the
 // processor and the system have AVX2 (vector_scan.cpp asks, once). Texts of 16 to 31 bytes
-// go to the SSE2 row, shorter ones to the byte loops. AVX2 has a byte shuffle, and tests a class by table lookups: a
-// class whose members are below 128 and have each a low nibble of its own is one shuffle and
-// one comparison (SoleTest), any other its nibble tables (NibbleTest); a class of one byte or
-// one range takes the comparisons of vector_loops.inc, which cost fewer instructions still.
+// go to the SSE2 row, shorter ones to the byte loops. AVX2 has a byte shuffle, and tests a
+// class by table lookups: a class whose members are below 128 and have each a low nibble of
+// its own is one shuffle and one comparison (SoleTest), any other its nibble tables
+// (NibbleTest); a class of one byte or one range takes the comparisons of vector_loops.inc,
+// which cost fewer instructions still.
 //
 // How this source is built, and why it is safe. Nothing here may run on a processor without
 // AVX2, and no function built for AVX2 may stand in for one that the SSE2 path calls. Built
