@@ -45,15 +45,9 @@ struct KnownChange {
     bool (*applies)(const CallPlan& plan);
 };
 
-bool WindowActionWithoutCount(const CallPlan& p) {
-    // HSELECTWIN, HSENDBHIND, HSHOWWIN, HHIDEWIN
-    return p.row >= 28 && p.row <= 31 && p.count == 0;
-}
-
-const KnownChange KnownChanges[] = {
-    {"HSELECTWIN, HSENDBHIND, HSHOWWIN and HHIDEWIN act on the window their record holds, whatever the count says",
-     WindowActionWithoutCount},
-};
+// None since 1.0.1. A change made on purpose adds its row here, e.g.
+//   {"what the change does, as CHANGES.md says it", [](const CallPlan& p) { return p.row == 28; }},
+const std::vector<KnownChange> KnownChanges = {};
 
 [[noreturn]] void Usage(const char* why) {
     std::fprintf(stderr, "release_compare: %s\n(see the head of tests/release/release_compare.cpp)\n", why);
