@@ -1,6 +1,6 @@
 // Holds every fast text scanner equal to its plain twin on the fuzzer's bytes, on every vector
 // path of EveryVectorPath that the processor has (it names those it skips at the start): the
-// kernels of text/vector_scan.h over several byte classes, the word matcher (also with no
+// kernels of text/engine/kernels.h over several byte classes, the word matcher (also with no
 // allowance, so that its Z-array answers from the first comparison on), and the command
 // scanners of CTRIM, TO1LINE, TOKENCOUNT, ATDELIM, ATWORD, the character classes, BEFOREATC
 // and AFTERATC, ATCW, EQC and I2PROPERTY. Where the build counts the kernels, each path must
@@ -22,9 +22,9 @@
 #include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 #include "text/word_compare.h"
-#include "text/word_search.h"
+#include "text/engine/word_matcher.h"
 
 using namespace tav;
 

@@ -2,7 +2,7 @@
 # Only the AVX2 path's code may use what a processor of the baseline can lack. The SSE2 path,
 # and everything else the library runs, must hold no VEX-encoded instruction (AVX, AVX2, and
 # the BMI instructions on general registers) and no POPCNT or LZCNT; those may stand only in
-# functions of tav::avx2, which run where the processor has AVX2 (vector_avx2.cpp says how its
+# functions of tav::avx2, which run where the processor has AVX2 (avx2.cpp says how its
 # source is built so). TZCNT may stand anywhere: compilers write it for a count of trailing
 # zeros of a number that is not 0, where a processor without it runs it as BSF, which answers
 # the same. This finds, in the library and in the objects it is linked

@@ -9,7 +9,7 @@
 #include "bridge/host_services.h"
 #include "bridge/services.h"
 #include "text/text_arg.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

@@ -8,9 +8,9 @@
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
-#include "text/byte_sets.h"
-#include "text/vector_scan.h"
-#include "text/word_search.h"
+#include "text/engine/byte_sets.h"
+#include "text/engine/kernels.h"
+#include "text/engine/word_matcher.h"
 
 namespace tav {
 

@@ -8,9 +8,9 @@
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
-#include "text/byte_sets.h"
+#include "text/engine/byte_sets.h"
 #include "text/text_arg.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

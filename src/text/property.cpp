@@ -3,9 +3,9 @@
 #include "text/property.h"
 
 #include "bridge/commands.h"
-#include "text/byte_sets.h"
+#include "text/engine/byte_sets.h"
 #include "text/text_arg.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "text/byte_sets.h"
+#include "text/engine/byte_sets.h"
 #include "text/text_arg.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "text/byte_sets.h"
-#include "text/vector_scan.h"
+#include "text/engine/byte_sets.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

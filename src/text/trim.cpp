@@ -8,8 +8,8 @@
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/services.h"
-#include "text/byte_sets.h"
-#include "text/vector_scan.h"
+#include "text/engine/byte_sets.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

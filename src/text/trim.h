@@ -22,7 +22,7 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
 // The same as plain byte loops: the reference that the fast ones are fuzzed against. The
-// fast join is JoinedSize and JoinLineBreaks (vector_scan.h).
+// fast join is JoinedSize and JoinLineBreaks (kernels.h).
 namespace plain {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 // The length of TO1LINE's result: every CR becomes two bytes, every LF none.

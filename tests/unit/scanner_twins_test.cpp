@@ -17,7 +17,7 @@
 #include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 #include "text/word_compare.h"
 #include "vector_paths.h"
 

@@ -17,7 +17,7 @@
 #include "checked_call.h"
 #include "host/memory_inspect.h"
 #include "host/runtime.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 #include "vector_paths.h"
 
 namespace tavtest {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 inline void PrintTo(VectorPath path, std::ostream* os) { *os << VectorPathName(path); }

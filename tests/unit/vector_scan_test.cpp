@@ -14,10 +14,10 @@
 #include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
-#include "text/vector_kernels.h"
-#include "text/vector_scan.h"
+#include "text/engine/kernel_table.h"
+#include "text/engine/kernels.h"
 #include "text/word_compare.h"
-#include "text/word_search.h"
+#include "text/engine/word_matcher.h"
 #include "vector_paths.h"
 #include "text_bytes.h"
 

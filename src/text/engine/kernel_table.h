@@ -1,18 +1,18 @@
-// The table of kernels behind vector_scan.h: one row per instruction set, each row the same
-// kernels (text/vector_loops.inc, written once over a vector width) built for that set by its
-// own source (vector_sse2.cpp, vector_avx2.cpp). vector_scan.cpp chooses a row once, when the
+// The table of kernels behind kernels.h: one row per instruction set, each row the same
+// kernels (text/engine/loops.inc, written once over a vector width) built for that set by its
+// own source (sse2.cpp, avx2.cpp). kernels.cpp chooses a row once, when the
 // library loads, and every public kernel calls through it. Only those sources and the tests
 // include this header.
 //
 // A new instruction set takes a traits type and the row built from it, in a source of its
-// own after the model of vector_avx2.cpp; its value in VectorPath and EveryVectorPath, its
-// name and its test of the processor in vector_scan.{h,cpp}; and its row in KernelRows.
+// own after the model of avx2.cpp; its value in VectorPath and EveryVectorPath, its
+// name and its test of the processor in kernels.{h,cpp}; and its row in KernelRows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 // The kernels' small helpers are inlined into every loop: at -O0 too, where a call would
 // pass vectors through memory.
@@ -23,7 +23,7 @@ namespace tav {
 // The case a copy leaves the ASCII letters in; indexes VectorKernels::copy.
 enum class LetterCase : uint8_t { Keep, Upper, Lower };
 
-// One instruction set's kernels, as vector_scan.h describes them. `find` and `findLast` look
+// One instruction set's kernels, as kernels.h describes them. `find` and `findLast` look
 // for a byte in the class (in) or outside it (!in); `join` writes the `size` bytes that
 // `joinedSize` answered.
 struct VectorKernels {

@@ -1,4 +1,4 @@
-#include "text/word_search.h"
+#include "text/engine/word_matcher.h"
 
 #include <new>
 

@@ -6,8 +6,8 @@
 // every kernel equal to its twin on every vector path.
 //
 // Each kernel's loop is written once, over a traits type that stands for an instruction set
-// (text/vector_loops.inc), and built for each set by the set's own source (vector_sse2.cpp,
-// vector_avx2.cpp) into a row of the table of kernels (vector_kernels.h). SSE2 is the
+// (text/engine/loops.inc), and built for each set by the set's own source (sse2.cpp,
+// avx2.cpp) into a row of the table of kernels (kernel_table.h). SSE2 is the
 // baseline of both builds; the AVX2 row is taken when the processor and the system support
 // it (cpuid and XGETBV, asked once when the library loads), and every kernel below calls
 // through the row chosen then.
@@ -17,13 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/byte_sets.h"
+#include "text/engine/byte_sets.h"
 
 namespace tav {
 
 // --- byte classes ----------------------------------------------------------------------
 
-// A set of bytes in the forms the kernels test it in (vector_loops.inc and the instruction
+// A set of bytes in the forms the kernels test it in (loops.inc and the instruction
 // sets' sources say which set tests which form): a table for the byte loops and the tails; at
 // most eight ranges [lo, lo + width] of the set or of its complement; and for a byte shuffle,
 // nibble tables and, where no two members share a low nibble, the members by low nibble. Made

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 namespace tav {
 

@@ -1,20 +1,20 @@
-// The AVX2 kernels: the loops of vector_loops.inc over 32-byte vectors, taken when the
-// processor and the system have AVX2 (vector_scan.cpp asks, once). Texts of 16 to 31 bytes
+// The AVX2 kernels: the loops of loops.inc over 32-byte vectors, taken when the
+// processor and the system have AVX2 (kernels.cpp asks, once). Texts of 16 to 31 bytes
 // go to the SSE2 row, shorter ones to the byte loops. AVX2 has a byte shuffle, and tests a
 // class by table lookups: a class whose members are below 128 and have each a low nibble of
 // its own is one shuffle and one comparison (SoleTest), any other its nibble tables
-// (NibbleTest); a class of one byte or one range takes the comparisons of vector_loops.inc,
+// (NibbleTest); a class of one byte or one range takes the comparisons of loops.inc,
 // which cost fewer instructions still.
 //
 // How this source is built, and why it is safe. Nothing here may run on a processor without
 // AVX2, and no function built for AVX2 may stand in for one that the SSE2 path calls. Built
 // with -mavx2, every inline function and template instantiation of a header (the standard
-// library's, byte_sets.h's, vector_scan.h's plain twins) would be emitted here with AVX2
+// library's, byte_sets.h's, kernels.h's plain twins) would be emitted here with AVX2
 // instructions, as a shared (COMDAT) copy that the linker may keep for the whole library, and
 // GCC refuses to inline an AVX2 intrinsic into a function that lacks the target. So the
 // target is given by a pragma that starts after the last include (GCC's push_options and
 // target, clang's attribute push for the fuzz build): it applies to the functions defined
-// below it alone, and those, with the loops of vector_loops.inc, all lie in an unnamed
+// below it alone, and those, with the loops of loops.inc, all lie in an unnamed
 // namespace, so that none is shared with another source. What they call from the headers
 // above was defined before the pragma and is built for the baseline wherever a copy of it is
 // emitted. The row at the end is constant-initialised (constinit): no code of this source
@@ -27,8 +27,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "text/byte_sets.h"
-#include "text/vector_kernels.h"
+#include "text/engine/byte_sets.h"
+#include "text/engine/kernel_table.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
@@ -81,7 +81,7 @@ struct Avx2 {
     }
 };
 
-#include "text/vector_loops.inc"
+#include "text/engine/loops.inc"
 
 // The members whose low nibble no other member has: x is a member when the byte of its low
 // nibble is x itself.

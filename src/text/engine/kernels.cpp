@@ -1,14 +1,14 @@
 // The choice of a vector path, and the public kernels, which call through the chosen row of
-// the table of kernels (vector_kernels.h). The rows are built by the instruction sets' own
+// the table of kernels (kernel_table.h). The rows are built by the instruction sets' own
 // sources; this one is built for the baseline, so that everything that runs before a path is
 // chosen (cpuid, XGETBV, the choice) runs on any processor.
-#include "text/vector_scan.h"
+#include "text/engine/kernels.h"
 
 #include <cpuid.h>
 
 #include <iterator>
 
-#include "text/vector_kernels.h"
+#include "text/engine/kernel_table.h"
 
 namespace tav {
 

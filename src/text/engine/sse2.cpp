@@ -1,5 +1,5 @@
 // The SSE2 kernels: the baseline path, which every processor the library runs on has, built
-// from the loops of vector_loops.inc over 16-byte vectors. SSE2 has no byte shuffle: a class
+// from the loops of loops.inc over 16-byte vectors. SSE2 has no byte shuffle: a class
 // is tested as up to eight ranges (of its members or of its complement, whichever are
 // fewer), and one that needs more goes to the byte loops. There is no population count
 // instruction either: the token count adds its bits in the register.
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "text/byte_sets.h"
-#include "text/vector_kernels.h"
+#include "text/engine/byte_sets.h"
+#include "text/engine/kernel_table.h"
 
 namespace tav::sse2 {
 namespace {
@@ -49,7 +49,7 @@ struct Sse2 {
     }
 };
 
-#include "text/vector_loops.inc"
+#include "text/engine/loops.inc"
 
 template <>
 struct ClassTests<Sse2> {
