@@ -11,6 +11,7 @@
 #include "bridge/services.h"
 #include "text/text_arg.h"
 #include "text/engine/kernels.h"
+#include "text/engine/plain.h"
 
 namespace tav {
 
@@ -82,27 +83,7 @@ ByteSet DelimitersOf(const uint8_t* bytes, int32_t n) {
 }
 
 int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
-    enum State { Outside, Inside, AfterSeparator };
-    const bool spaceEnds = (flags & TokenSpaceEnds) != 0;
-    int32_t count = 0;
-    State state = Outside;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = t[i];
-        if (ListSeparators(c)) {
-            // The first separator counts the empty field before it and leaves the state
-            // outside, so that the token after it is counted too.
-            if (count != 0) state = AfterSeparator;
-            ++count;
-        } else if (!spaceEnds && state == Inside && (c == ' ' || c == '\t')) {
-            // inside a token, a space or TAB belongs to it
-        } else if (Blanks(c)) {
-            if (state == Inside) state = Outside;
-        } else {
-            if (state == Outside) ++count;
-            state = Inside;
-        }
-    }
-    return count;
+    return plain::CountTokenFields(t, n, (flags & TokenSpaceEnds) != 0);
 }
 
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards) {

@@ -93,30 +93,6 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
     return SpanFromTo(start, end);
 }
 
-uint32_t JoinedLength(const uint8_t* t, int32_t n) {
-    // Unsigned: a text of CRs above 1 GiB doubles past the signed range.
-    uint32_t length = static_cast<uint32_t>(n);
-    for (int32_t i = 0; i < n; ++i) {
-        if (t[i] == '\r')
-            ++length;
-        else if (t[i] == '\n')
-            --length;
-    }
-    return length;
-}
-
-void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = t[i];
-        if (c == '\r') {
-            *out++ = ';';
-            *out++ = ' ';
-        } else if (c != '\n') {
-            *out++ = c;
-        }
-    }
-}
-
 }  // namespace plain
 
 namespace {

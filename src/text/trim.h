@@ -21,14 +21,10 @@ enum CtrimFlag : int32_t {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
-// The same as plain byte loops: the reference that the fast ones are fuzzed against. The
-// fast join is JoinedSize and JoinLineBreaks (kernels.h).
+// The same as plain byte loops: the reference that the fast one is fuzzed against. TO1LINE's
+// join is two kernels, JoinedSize and JoinLineBreaks, whose twins are in text/engine/plain.h.
 namespace plain {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
-// The length of TO1LINE's result: every CR becomes two bytes, every LF none.
-uint32_t JoinedLength(const uint8_t* t, int32_t n);
-// Writes the joined line, JoinedLength(t, n) bytes, to out.
-void JoinLines(const uint8_t* t, int32_t n, uint8_t* out);
 }  // namespace plain
 
 }  // namespace tav

@@ -18,6 +18,7 @@
 #include "text/tokens.h"
 #include "text/trim.h"
 #include "text/engine/kernels.h"
+#include "text/engine/plain.h"
 #include "text/word_compare.h"
 #include "vector_paths.h"
 

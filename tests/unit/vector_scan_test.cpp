@@ -16,6 +16,7 @@
 #include "text/trim.h"
 #include "text/engine/kernel_table.h"
 #include "text/engine/kernels.h"
+#include "text/engine/plain.h"
 #include "text/word_compare.h"
 #include "text/engine/word_matcher.h"
 #include "vector_paths.h"

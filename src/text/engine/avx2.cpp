@@ -29,6 +29,7 @@
 
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernel_table.h"
+#include "text/engine/plain.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)

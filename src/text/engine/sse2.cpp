@@ -12,6 +12,7 @@
 
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernel_table.h"
+#include "text/engine/plain.h"
 
 namespace tav::sse2 {
 namespace {
