@@ -8,6 +8,7 @@
 
 #include "text/before_after.h"
 #include "text/char_class.h"
+#include "text/span_result.h"
 #include "text/tokens.h"
 #include "text/trim.h"
 

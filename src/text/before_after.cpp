@@ -11,6 +11,7 @@
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernels.h"
 #include "text/engine/word_matcher.h"
+#include "text/span_result.h"
 
 namespace tav {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text/scan.h"
+#include "text/text_span.h"
 
 namespace tav {
 

@@ -10,6 +10,7 @@
 #include "bridge/services.h"
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernels.h"
+#include "text/span_result.h"
 
 namespace tav {
 
