@@ -61,8 +61,43 @@ TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
     return SpanFromTo(from, from + FindLastNotIn(t + from, to - from + 1, BlankClass));
 }
 
-// The same as plain byte loops.
-Search PlainFind(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyChar) {
+}  // namespace
+
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const Search found = Find(s, m, t, n, (flags & CutAnyChar) != 0);
+    switch (found.outcome) {
+    case Search::Found: return Trimmed(t, 0, found.position - 1);
+    case Search::Missing: return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
+    case Search::Empty: break;
+    }
+    return {};
+}
+
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const bool anyChar = (flags & CutAnyChar) != 0;
+    const Search found = Find(s, m, t, n, anyChar);
+    switch (found.outcome) {
+    case Search::Found: return Trimmed(t, found.position + (anyChar ? 1 : m), n - 1);
+    case Search::Missing: return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
+    case Search::Empty: break;
+    }
+    return {};
+}
+
+// --- the plain scans: the reference of the fast ones above ------------------------------
+// Written apart from the fast scans, their driver too, so that a fault on either side
+// shows as a difference between the two.
+
+namespace plain {
+
+namespace {
+
+struct Search {
+    enum Outcome { Empty, Missing, Found } outcome;
+    int32_t position;
+};
+
+Search Find(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool anyChar) {
     if (m == 0) return {Search::Missing, 0};
     if (n == 0) return {Search::Empty, 0};
     int32_t f = 0;
@@ -82,48 +117,33 @@ Search PlainFind(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, bool 
     return {Search::Missing, 0};
 }
 
-TextSpan PlainTrimmed(const uint8_t* t, int32_t from, int32_t to) {
+TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
     while (from <= to && Blanks(t[from])) ++from;
     while (to >= from && Blanks(t[to])) --to;
     return SpanFromTo(from, to);
 }
 
-struct Scans {
-    Search (*find)(const uint8_t*, int32_t, const uint8_t*, int32_t, bool);
-    TextSpan (*trimmed)(const uint8_t*, int32_t, int32_t);
-};
-constexpr Scans Fast{Find, Trimmed};
-constexpr Scans Plain{PlainFind, PlainTrimmed};
-
-TextSpan Before(const Scans& scans, const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
-    const Search found = scans.find(s, m, t, n, (flags & CutAnyChar) != 0);
-    switch (found.outcome) {
-    case Search::Found: return scans.trimmed(t, 0, found.position - 1);
-    case Search::Missing: return (flags & CutWholeIfMissing) ? scans.trimmed(t, 0, n - 1) : TextSpan{};
-    case Search::Empty: break;
-    }
-    return {};
-}
-
-TextSpan After(const Scans& scans, const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
-    const bool anyChar = (flags & CutAnyChar) != 0;
-    const Search found = scans.find(s, m, t, n, anyChar);
-    switch (found.outcome) {
-    case Search::Found: return scans.trimmed(t, found.position + (anyChar ? 1 : m), n - 1);
-    case Search::Missing: return (flags & CutWholeIfMissing) ? scans.trimmed(t, 0, n - 1) : TextSpan{};
-    case Search::Empty: break;
-    }
-    return {};
+// The answer when the search text is missing: the whole text trimmed, on request, or nothing.
+TextSpan WholeIfMissing(const uint8_t* t, int32_t n, int32_t flags) {
+    return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
 }
 
 }  // namespace
 
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(Fast, s, m, t, n, flags); }
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(Fast, s, m, t, n, flags); }
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const Search found = Find(s, m, t, n, (flags & CutAnyChar) != 0);
+    if (found.outcome == Search::Found) return Trimmed(t, 0, found.position - 1);
+    return found.outcome == Search::Missing ? WholeIfMissing(t, n, flags) : TextSpan{};
+}
 
-namespace plain {
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(Plain, s, m, t, n, flags); }
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(Plain, s, m, t, n, flags); }
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    const bool anyChar = (flags & CutAnyChar) != 0;
+    const Search found = Find(s, m, t, n, anyChar);
+    // A character is one byte long; a search text is m.
+    if (found.outcome == Search::Found) return Trimmed(t, found.position + (anyChar ? 1 : m), n - 1);
+    return found.outcome == Search::Missing ? WholeIfMissing(t, n, flags) : TextSpan{};
+}
+
 }  // namespace plain
 
 CaseChange CutCase(int32_t flags) {

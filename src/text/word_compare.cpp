@@ -137,11 +137,60 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
     return 0;
 }
 
-bool SpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) { return EqualIgnoringCase(a, b, n); }
+}  // namespace
+
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
+                   int32_t occurrence, uint32_t options) {
+    if (options & WordItemNumber) {
+        // The item number is only defined for the first whole word.
+        options = WordItemNumber;
+        occurrence = 0;
+    }
+    if (textLength <= 0) return 0;
+    const Span trimmed = TrimBlanks(word, wordLength);
+    if (trimmed.length == 0) {
+        if (options & WordAbbreviation) return 0;
+        return FirstEmptyItem(text, textLength, (options & WordItemNumber) != 0);
+    }
+    return FindWord(trimmed, text, textLength, occurrence, options);
+}
+
+bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
+                  int32_t mode) {
+    const Span a = TrimBlanks(first, firstLength);
+    const Span b = TrimBlanks(second, secondLength);
+    if (a.length == 0 || b.length == 0) return a.length == b.length;
+
+    const uint8_t* span = a.bytes;
+    if (mode & ComparePrefix) {
+        if (b.length > a.length) return false;
+    } else if (mode & CompareSuffix) {
+        if (b.length > a.length) return false;
+        span = a.bytes + (a.length - b.length);
+    } else if (a.length != b.length) {
+        return false;
+    }
+    return EqualIgnoringCase(span, b.bytes, b.length);
+}
 
 // --- the plain scans: the reference of the fast ones above ------------------------------
+// Written apart from the fast scans, their driver too, so that a fault on either side
+// shows as a difference between the two.
 
-Span PlainTrimBlanks(const uint8_t* bytes, int32_t length) {
+namespace plain {
+
+namespace {
+
+struct Span {
+    const uint8_t* bytes;
+    int32_t length;
+};
+
+constexpr ByteSet Boundary = Blanks | ListSeparators;
+constexpr ByteSet WideBoundary = Boundary | ByteSet{'|', ':', '/'};
+constexpr ByteSet ItemCounter = Blanks.without({' '}) | ListSeparators;
+
+Span TrimBlanks(const uint8_t* bytes, int32_t length) {
     int32_t end = length;
     while (end > 0 && Blanks(bytes[end - 1])) --end;
     int32_t start = 0;
@@ -152,7 +201,7 @@ Span PlainTrimBlanks(const uint8_t* bytes, int32_t length) {
 // The first empty item of a comma- or semicolon-separated list: the position of the
 // separator that closes it, the text length + 1 when it is the last one, or with
 // `itemNumber` the number of separators up to it.
-int32_t PlainFirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
+int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
     enum class Item { NothingYet, Empty, Filled };
     Item item = Item::NothingYet;
     int32_t separators = 0;
@@ -171,7 +220,7 @@ int32_t PlainFirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber
 }
 
 // How many leading characters of the word match the text from `at` on, case-insensitively.
-int32_t PlainMatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at) {
+int32_t MatchedLength(Span word, const uint8_t* text, int32_t length, int32_t at) {
     int32_t room = length - at;
     int32_t limit = word.length < room ? word.length : room;
     int32_t m = 0;
@@ -179,7 +228,7 @@ int32_t PlainMatchedLength(Span word, const uint8_t* text, int32_t length, int32
     return m;
 }
 
-int32_t PlainFindWord(Span word, const uint8_t* text, int32_t length, int32_t occurrence, uint32_t options) {
+int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurrence, uint32_t options) {
     const bool abbreviation = (options & WordAbbreviation) != 0;
     const bool itemNumber = (options & WordItemNumber) != 0;
     const int32_t n = word.length;
@@ -202,7 +251,7 @@ int32_t PlainFindWord(Span word, const uint8_t* text, int32_t length, int32_t oc
             continue;
         }
 
-        const int32_t m = PlainMatchedLength(word, text, length, i);
+        const int32_t m = MatchedLength(word, text, length, i);
         if (m < n && !(abbreviation && m > 0)) continue;
         const int32_t last = i + m - 1;
 
@@ -216,77 +265,36 @@ int32_t PlainFindWord(Span word, const uint8_t* text, int32_t length, int32_t oc
     return 0;
 }
 
-bool PlainSpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) {
+bool SpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
         if (!SameIgnoringCase(a[i], b[i])) return false;
     return true;
-}
-
-struct Scans {
-    Span (*trimBlanks)(const uint8_t*, int32_t);
-    int32_t (*firstEmptyItem)(const uint8_t*, int32_t, bool);
-    int32_t (*findWord)(Span, const uint8_t*, int32_t, int32_t, uint32_t);
-    bool (*equal)(const uint8_t*, const uint8_t*, int32_t);
-};
-constexpr Scans Fast{TrimBlanks, FirstEmptyItem, FindWord, SpansEqual};
-constexpr Scans Plain{PlainTrimBlanks, PlainFirstEmptyItem, PlainFindWord, PlainSpansEqual};
-
-int32_t Search(const Scans& scans, const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options) {
-    if (options & WordItemNumber) {
-        // The item number is only defined for the first whole word.
-        options = WordItemNumber;
-        occurrence = 0;
-    }
-    if (textLength <= 0) return 0;
-    const Span trimmed = scans.trimBlanks(word, wordLength);
-    if (trimmed.length == 0) {
-        if (options & WordAbbreviation) return 0;
-        return scans.firstEmptyItem(text, textLength, (options & WordItemNumber) != 0);
-    }
-    return scans.findWord(trimmed, text, textLength, occurrence, options);
-}
-
-bool Equal(const Scans& scans, const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
-                  int32_t mode) {
-    const Span a = scans.trimBlanks(first, firstLength);
-    const Span b = scans.trimBlanks(second, secondLength);
-    if (a.length == 0 || b.length == 0) return a.length == b.length;
-
-    const uint8_t* span = a.bytes;
-    if (mode & ComparePrefix) {
-        if (b.length > a.length) return false;
-    } else if (mode & CompareSuffix) {
-        if (b.length > a.length) return false;
-        span = a.bytes + (a.length - b.length);
-    } else if (a.length != b.length) {
-        return false;
-    }
-    return scans.equal(span, b.bytes, b.length);
 }
 
 }  // namespace
 
 int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
                    int32_t occurrence, uint32_t options) {
-    return Search(Fast, word, wordLength, text, textLength, occurrence, options);
+    if (textLength <= 0) return 0;
+    // Option 8 asks for the item of the first whole word, whatever else is asked.
+    if (options & WordItemNumber) {
+        options = WordItemNumber;
+        occurrence = 0;
+    }
+    const Span w = TrimBlanks(word, wordLength);
+    if (w.length > 0) return FindWord(w, text, textLength, occurrence, options);
+    return (options & WordAbbreviation) ? 0 : FirstEmptyItem(text, textLength, (options & WordItemNumber) != 0);
 }
 
 bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
                   int32_t mode) {
-    return Equal(Fast, first, firstLength, second, secondLength, mode);
-}
-
-namespace plain {
-
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options) {
-    return Search(Plain, word, wordLength, text, textLength, occurrence, options);
-}
-
-bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
-                  int32_t mode) {
-    return Equal(Plain, first, firstLength, second, secondLength, mode);
+    const Span a = TrimBlanks(first, firstLength);
+    const Span b = TrimBlanks(second, secondLength);
+    if (a.length == 0 || b.length == 0) return a.length == 0 && b.length == 0;
+    const bool prefix = (mode & ComparePrefix) != 0;
+    const bool suffix = !prefix && (mode & CompareSuffix) != 0;
+    if (prefix || suffix ? b.length > a.length : b.length != a.length) return false;
+    return SpansEqual(suffix ? a.bytes + a.length - b.length : a.bytes, b.bytes, b.length);
 }
 
 }  // namespace plain
