@@ -19,7 +19,8 @@ TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, in
 TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CutCase(int32_t flags);
 
-// The same as plain byte loops: the reference that the fast ones are fuzzed against.
+// The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
+// in the tests' build alone).
 namespace plain {
 TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
 TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);

@@ -32,7 +32,8 @@ int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options);
 // -1 for a text of blanks only.
 int32_t NonAlnumPosition(const uint8_t* t, int32_t n, int32_t options);
 
-// The same scans as plain byte loops: the reference that the fast ones are fuzzed against.
+// The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
+// in the tests' build alone).
 namespace plain {
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options);
 int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options);

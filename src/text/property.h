@@ -13,7 +13,8 @@ namespace tav {
 // 1 for a tag line "<name>"; 0 when the line is not about the name.
 int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* line, int32_t lineLength);
 
-// The same as plain byte loops: the reference that the fast one is fuzzed against.
+// The plain twin, which the fast match is tested and fuzzed against (text/twins/, in the
+// tests' build alone).
 namespace plain {
 int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* line, int32_t lineLength);
 }  // namespace plain

@@ -39,7 +39,8 @@ int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards
 // ATWORD's answer for a text of n >= 0 bytes.
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags);
 
-// The same scans as plain byte loops: the reference that the fast ones are fuzzed against.
+// The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
+// in the tests' build alone).
 namespace plain {
 int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags);
 int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards);

@@ -21,8 +21,8 @@ enum CtrimFlag : int32_t {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
-// The same as plain byte loops: the reference that the fast one is fuzzed against. TO1LINE's
-// join is two kernels, JoinedSize and JoinLineBreaks, whose twins are in text/engine/plain.h.
+// The plain twin, which the fast scan is tested and fuzzed against (text/twins/, in the
+// tests' build alone). TO1LINE's join is two kernels, whose twins are in text/engine/plain.h.
 namespace plain {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 }  // namespace plain

@@ -34,7 +34,8 @@ enum CompareMode : int32_t { ComparePrefix = 1, CompareSuffix = 2 };
 bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
                   int32_t mode);
 
-// The same as plain byte loops: the reference that the fast ones are fuzzed against.
+// The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
+// in the tests' build alone).
 namespace plain {
 int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
                    int32_t occurrence, uint32_t options);
