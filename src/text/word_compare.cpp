@@ -181,7 +181,7 @@ int32_t OccurrenceArg(ArgBlock* args) {
     return ValidOccurrence(occurrence) ? occurrence : FirstWordOccurrence;
 }
 
-int32_t WordSearch(ArgBlock* args, int32_t& result) {
+int32_t WholeWordAt(ArgBlock* args, int32_t& result) {
     int32_t pendingError = 0;
     TextArg word;
     TextArg text;
@@ -210,7 +210,7 @@ int32_t TrimmedComparison(ArgBlock* args, bool& result) {
 }  // namespace
 
 // Both compare with the two texts held, and return their result once these are released.
-void TAV_FASTCALL ATCW(ArgBlock* args) { ReturnIntegerOf(WordSearch, args); }
+void TAV_FASTCALL ATCW(ArgBlock* args) { ReturnIntegerOf(WholeWordAt, args); }
 
 void TAV_FASTCALL EQC(ArgBlock* args) {
     bool result = false;
