@@ -8,12 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/unit/blank_tables.h"
 #include "text/before_after.h"
 #include "text/char_class.h"
 #include "text/tokens.h"
 #include "text/trim.h"
 
 using namespace tav;
+using namespace tavtest;
 
 namespace {
 
