@@ -61,9 +61,7 @@ TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
     return SpanFromTo(from, from + FindLastNotIn(t + from, to - from + 1, BlankClass));
 }
 
-}  // namespace
-
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+TextSpan Before(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
     const Search found = Find(s, m, t, n, (flags & CutAnyChar) != 0);
     switch (found.outcome) {
     case Search::Found: return Trimmed(t, 0, found.position - 1);
@@ -73,7 +71,7 @@ TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, in
     return {};
 }
 
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+TextSpan After(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
     const bool anyChar = (flags & CutAnyChar) != 0;
     const Search found = Find(s, m, t, n, anyChar);
     switch (found.outcome) {
@@ -83,6 +81,13 @@ TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int
     }
     return {};
 }
+
+}  // namespace
+
+// The same scans for the tests. The handlers call Before and After themselves, so that the
+// compiler inlines them there: through these a short text paid for a call.
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(s, m, t, n, flags); }
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(s, m, t, n, flags); }
 
 CaseChange CutCase(int32_t flags) {
     if (flags & CutUpper) return CaseChange::Upper;
@@ -117,8 +122,8 @@ void Cut(ArgBlock* args, SpanOf spanOf) {
 
 }  // namespace
 
-void TAV_FASTCALL BEFOREATC(ArgBlock* args) { Cut(args, BeforeSpan); }
+void TAV_FASTCALL BEFOREATC(ArgBlock* args) { Cut(args, Before); }
 
-void TAV_FASTCALL AFTERATC(ArgBlock* args) { Cut(args, AfterSpan); }
+void TAV_FASTCALL AFTERATC(ArgBlock* args) { Cut(args, After); }
 
 }  // namespace tav
