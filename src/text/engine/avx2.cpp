@@ -30,6 +30,7 @@
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernel_table.h"
 #include "text/engine/plain.h"
+#include "text/engine/traits.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
@@ -43,11 +44,11 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    static constexpr VectorPath path = VectorPath::Avx2;
+    static constexpr VectorPath Path = VectorPath::Avx2;
     static constexpr int32_t Width = 32;
-    static constexpr bool hasNarrower = true;
-    static constexpr const VectorKernels* narrower = &sse2::Kernels;
-    static constexpr int32_t narrowerWidth = 16;
+    static constexpr bool HasNarrower = true;
+    static constexpr const VectorKernels* Narrower = &sse2::Kernels;
+    static constexpr int32_t NarrowerWidth = 16;
 
     static TAV_INLINE Vector Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static TAV_INLINE void Store(uint8_t* p, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -74,13 +75,19 @@ struct Avx2 {
     static TAV_INLINE uint32_t CountBits(uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v)); }
     // The bytes of `table` at the low nibbles of x's bytes, 0 where a byte of x is 128 or more.
     static TAV_INLINE Vector Shuffle(Vector table, Vector x) { return _mm256_shuffle_epi8(table, x); }
-    static constexpr bool hasLookup = true;
+    static constexpr bool HasLookup = true;
     // The bytes of `table` at the bytes of x below 16, 0 for the others (which the saturating
     // addition takes to 128 or more).
     static TAV_INLINE Vector Lookup(const ByteClass::Row& table, Vector x) {
         return Shuffle(Repeat(table), _mm256_adds_epu8(x, Splat(0x70)));
     }
+    using Tally = __m128i;
+    static TAV_INLINE Tally TallyOf(uint32_t n) { return _mm_cvtsi32_si128(static_cast<int>(n)); }
+    static TAV_INLINE Tally Added(Tally t, uint32_t n) { return _mm_add_epi32(t, TallyOf(n)); }
+    static TAV_INLINE uint32_t ValueOf(Tally t) { return static_cast<uint32_t>(_mm_cvtsi128_si32(t)); }
 };
+
+static_assert(VectorTraits<Avx2>);
 
 #include "text/engine/loops.inc"
 
@@ -90,7 +97,7 @@ struct SoleTest {
     __m256i sole;
     explicit SoleTest(const ByteClass& c) : sole(Avx2::Repeat(c.soleRows)) {}
     TAV_INLINE __m256i operator()(__m256i x) const { return Avx2::Equal(Avx2::Shuffle(sole, x), x); }
-    static constexpr bool exact = true;
+    static constexpr bool Exact = true;
     TAV_INLINE __m256i marks(__m256i x) const { return (*this)(x); }
 };
 
@@ -116,7 +123,7 @@ struct NibbleTest {
         return Avx2::Equal(Avx2::And(rows(x), b), b);
     }
     // The bit of the high nibble where a byte is a member, without the comparison.
-    static constexpr bool exact = false;
+    static constexpr bool Exact = false;
     TAV_INLINE __m256i marks(__m256i x) const { return Avx2::And(rows(x), bit(x)); }
 };
 
@@ -134,17 +141,19 @@ struct ClassTests<Avx2> {
     }
 };
 
-constexpr ByteClass LineBreakBytes = ClassOf(LineBlanks.without({CtrlZ}));
+constexpr ByteClass SpaceTabBytes = ClassOf(ByteSet{' ', '\t'});
+// The line blanks but Ctrl-Z, whose low nibble is LF's: CR, LF, VT, FF and NUL.
+constexpr ByteClass LineBlanksButCtrlZ = ClassOf(LineBlanks.without({CtrlZ}));
 constexpr ByteClass CtrlZByte = ClassOf(ByteSet{CtrlZ});
 
 template <>
 struct TokenTests<Avx2> {
-    static_assert(SeparatorClass.soleByNibble && SpaceTabBytes.soleByNibble && LineBreakBytes.soleByNibble);
+    static_assert(SeparatorClass.soleByNibble && SpaceTabBytes.soleByNibble && LineBlanksButCtrlZ.soleByNibble);
     SoleTest separators{SeparatorClass};
     SoleTest spaceTab{SpaceTabBytes};
     // The other blanks but Ctrl-Z, whose low nibble is LF's, and Ctrl-Z.
     struct {
-        SoleTest breaks{LineBreakBytes};
+        SoleTest breaks{LineBlanksButCtrlZ};
         ByteTest<Avx2> ctrlZ{CtrlZByte};
         TAV_INLINE __m256i operator()(__m256i x) const { return Avx2::Or(breaks(x), ctrlZ(x)); }
     } lineBlanks;

@@ -73,13 +73,12 @@ inline uint32_t JoinedLength(const uint8_t* t, int32_t n) {
 
 // Writes TO1LINE's joined line, JoinedLength(t, n) bytes, to out.
 inline void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = t[i];
-        if (c == '\r') {
+    for (const uint8_t* const end = t + n; t != end; ++t) {
+        if (*t == '\r') {
             *out++ = ';';
             *out++ = ' ';
-        } else if (c != '\n') {
-            *out++ = c;
+        } else if (*t != '\n') {
+            *out++ = *t;
         }
     }
 }

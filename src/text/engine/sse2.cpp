@@ -4,7 +4,6 @@
 // fewer), and one that needs more goes to the byte loops. There is no population count
 // instruction either: the token count adds its bits in the register.
 #include <emmintrin.h>
-#include <immintrin.h>  // _addcarry_u32, an addition with carry on general registers
 
 #include <array>
 #include <cstdint>
@@ -13,16 +12,17 @@
 #include "text/engine/byte_sets.h"
 #include "text/engine/kernel_table.h"
 #include "text/engine/plain.h"
+#include "text/engine/traits.h"
 
 namespace tav::sse2 {
 namespace {
 
 struct Sse2 {
     using Vector = __m128i;
-    static constexpr VectorPath path = VectorPath::Sse2;
+    static constexpr VectorPath Path = VectorPath::Sse2;
     static constexpr int32_t Width = 16;
-    static constexpr bool hasNarrower = false;
-    static constexpr bool hasLookup = false;
+    static constexpr bool HasNarrower = false;
+    static constexpr bool HasLookup = false;
 
     static TAV_INLINE Vector Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static TAV_INLINE void Store(uint8_t* p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -35,7 +35,6 @@ struct Sse2 {
     static TAV_INLINE Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
     static TAV_INLINE Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
     static TAV_INLINE Vector AndNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }
-    static TAV_INLINE Vector Min(Vector a, Vector b) { return _mm_min_epu8(a, b); }
     static TAV_INLINE Vector Sub(Vector a, Vector b) { return _mm_sub_epi8(a, b); }
     static TAV_INLINE uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
     static TAV_INLINE bool AnyNonzero(Vector v) { return Bits(Equal(v, Zero())) != 0xFFFFu; }
@@ -48,7 +47,13 @@ struct Sse2 {
         v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
         return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
     }
+    using Tally = __m128i;
+    static TAV_INLINE Tally TallyOf(uint32_t n) { return _mm_cvtsi32_si128(static_cast<int>(n)); }
+    static TAV_INLINE Tally Added(Tally t, uint32_t n) { return _mm_add_epi32(t, TallyOf(n)); }
+    static TAV_INLINE uint32_t ValueOf(Tally t) { return static_cast<uint32_t>(_mm_cvtsi128_si32(t)); }
 };
+
+static_assert(VectorTraits<Sse2>);
 
 #include "text/engine/loops.inc"
 
@@ -73,17 +78,18 @@ struct ClassTests<Sse2> {
     }
 };
 
-constexpr ByteClass LineBreakBytes = ClassOf(ByteSet{'\n', '\v', '\f', '\r'});
+// LF, VT, FF and CR: one range.
+constexpr ByteClass LineBreakRange = ClassOf(ByteSet{'\n', '\v', '\f', '\r'});
 
 template <>
 struct TokenTests<Sse2> {
-    static_assert(LineBreakBytes.rangeCount == 1 && LineBlanks.without({'\n', '\v', '\f', '\r'}) == ByteSet{CtrlZ, Nul},
+    static_assert(LineBreakRange.rangeCount == 1 && LineBlanks.without({'\n', '\v', '\f', '\r'}) == ByteSet{CtrlZ, Nul},
                   "the other blanks are LF to CR, Ctrl-Z and NUL");
     BytesTest<Sse2, 2> separators{{',', ';'}};
     BytesTest<Sse2, 2> spaceTab{{' ', '\t'}};
     // The other blanks: the range of LF, VT, FF and CR, and Ctrl-Z and NUL.
     struct {
-        RangeTest<Sse2, 1> breaks{LineBreakBytes};
+        RangeTest<Sse2, 1> breaks{LineBreakRange};
         BytesTest<Sse2, 2> others{{CtrlZ, Nul}};
         TAV_INLINE __m128i operator()(__m128i x) const { return Sse2::Or(breaks(x), others(x)); }
     } lineBlanks;
