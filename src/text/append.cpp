@@ -8,8 +8,8 @@
 #include "bridge/commands.h"
 #include "bridge/host_services.h"
 #include "bridge/services.h"
-#include "text/text_arg.h"
 #include "text/engine/kernels.h"
+#include "text/text_arg.h"
 
 namespace tav {
 

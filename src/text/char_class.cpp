@@ -9,8 +9,8 @@
 #include "bridge/commands.h"
 #include "bridge/services.h"
 #include "text/engine/byte_sets.h"
-#include "text/text_arg.h"
 #include "text/engine/kernels.h"
+#include "text/text_arg.h"
 
 namespace tav {
 

@@ -4,8 +4,8 @@
 
 #include "bridge/commands.h"
 #include "text/engine/byte_sets.h"
-#include "text/text_arg.h"
 #include "text/engine/kernels.h"
+#include "text/text_arg.h"
 
 namespace tav {
 

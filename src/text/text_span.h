@@ -1,5 +1,5 @@
 // A span of a text, and the ASCII case change a command asks for its result: what the pure
-// scans of CTRIM, BEFOREATC and AFTERATC answer.
+// scans of CTRIM, BEFOREATC and AFTERATC return.
 #pragma once
 
 #include <cstdint>

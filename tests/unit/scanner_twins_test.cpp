@@ -14,11 +14,11 @@
 #include "property_cases.h"
 #include "text/before_after.h"
 #include "text/char_class.h"
+#include "text/engine/kernels.h"
+#include "text/engine/plain.h"
 #include "text/property.h"
 #include "text/tokens.h"
 #include "text/trim.h"
-#include "text/engine/kernels.h"
-#include "text/engine/plain.h"
 #include "text/word_compare.h"
 #include "vector_paths.h"
 

@@ -1,26 +1,20 @@
-// The AVX2 kernels: the loops of loops.inc over 32-byte vectors, taken when the
-// processor and the system have AVX2 (kernels.cpp asks, once). Texts of 16 to 31 bytes
-// go to the SSE2 row, shorter ones to the byte loops. AVX2 has a byte shuffle, and tests a
-// class by table lookups: a class whose members are below 128 and have each a low nibble of
-// its own is one shuffle and one comparison (SoleTest), any other its nibble tables
-// (NibbleTest); a class of one byte or one range takes the comparisons of loops.inc,
-// which cost fewer instructions still.
+// The AVX2 kernels: the loops of loops.inc over 32-byte vectors, taken where the processor and
+// the system have AVX2 (kernels.cpp asks once). Texts of 16 to 31 bytes go to the SSE2 row,
+// shorter ones to the byte loops. A class of one byte or one range takes the comparisons of
+// loops.inc. Any other is looked up with the byte shuffle: one shuffle and one comparison
+// where its members are below 128 and each has a low nibble of its own (SoleTest), else its
+// nibble tables (NibbleTest).
 //
-// How this source is built, and why it is safe. Nothing here may run on a processor without
-// AVX2, and no function built for AVX2 may stand in for one that the SSE2 path calls. Built
-// with -mavx2, every inline function and template instantiation of a header (the standard
-// library's, byte_sets.h's, kernels.h's plain twins) would be emitted here with AVX2
-// instructions, as a shared (COMDAT) copy that the linker may keep for the whole library, and
-// GCC refuses to inline an AVX2 intrinsic into a function that lacks the target. So the
-// target is given by a pragma that starts after the last include (GCC's push_options and
-// target, clang's attribute push for the fuzz build): it applies to the functions defined
-// below it alone, and those, with the loops of loops.inc, all lie in an unnamed
-// namespace, so that none is shared with another source. What they call from the headers
-// above was defined before the pragma and is built for the baseline wherever a copy of it is
-// emitted. The row at the end is constant-initialised (constinit): no code of this source
-// runs when the library loads. tests/vector_code.sh checks the library and its objects: every
-// function that holds an AVX2 (VEX-encoded) instruction or a population count lies in
-// tav::avx2.
+// How this source is built. No code here may run on a processor without AVX2, and none may
+// replace code that the SSE2 path calls. Built with -mavx2, every inline function of a
+// header would be emitted here with AVX2 instructions, as a shared copy that the linker may
+// keep for the whole library. So the target comes from a pragma after the last include (GCC's
+// push_options and target; clang's attribute push in the fuzz build) and applies to the
+// functions below it alone: GCC inlines an AVX2 intrinsic only into those. They, and the loops
+// of loops.inc, lie in an unnamed namespace, so none is shared with another source; what they
+// call from the headers is built for the baseline. The row is constinit: no code of this source
+// runs when the library loads. tests/vector_code.sh checks that only functions of tav::avx2
+// hold VEX-encoded instructions or a population count.
 #include <immintrin.h>
 
 #include <array>
@@ -101,9 +95,9 @@ struct SoleTest {
     TAV_INLINE __m256i marks(__m256i x) const { return (*this)(x); }
 };
 
-// The nibble tables: the row of the low nibble (from lowRows for the bytes below 128,
-// highRows for the others; the shuffle gives 0 for an index with its top bit set, so each
-// table answers for its own half of the bytes) tested against the bit of the high nibble.
+// The nibble tables: the row of a byte's low nibble, lowRows' for bytes below 128 and
+// highRows' for the others, tested against the bit of its high nibble. The shuffle gives 0 at
+// an index with its top bit set, so each table covers its own half of the bytes.
 template <bool High>
 struct NibbleTest {
     __m256i low, high, bits, lowNibble;
@@ -151,7 +145,7 @@ struct TokenTests<Avx2> {
     static_assert(SeparatorClass.soleByNibble && SpaceTabBytes.soleByNibble && LineBlanksButCtrlZ.soleByNibble);
     SoleTest separators{SeparatorClass};
     SoleTest spaceTab{SpaceTabBytes};
-    // The other blanks but Ctrl-Z, whose low nibble is LF's, and Ctrl-Z.
+    // The other blanks: all but Ctrl-Z by their low nibbles (Ctrl-Z shares LF's), and Ctrl-Z.
     struct {
         SoleTest breaks{LineBlanksButCtrlZ};
         ByteTest<Avx2> ctrlZ{CtrlZByte};

@@ -1,22 +1,19 @@
-// A set of bytes in the forms the kernels test it in, made from a ByteSet (byte_sets.h), and
-// the folded byte the searches' candidate filter compares.
+// A set of bytes in the forms the kernels test it in (ByteClass), and a byte of a search text
+// as the searches' candidate filter compares it (FoldedByte).
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "text/engine/byte_sets.h"
 
 namespace tav {
 
-// --- byte classes ----------------------------------------------------------------------
-
-// A set of bytes in the forms the kernels test it in (loops.inc and the instruction
-// sets' sources say which set tests which form): a table for the byte loops and the tails; at
-// most eight ranges [lo, lo + width] of the set or of its complement; and for a byte shuffle,
-// nibble tables and, where no two members share a low nibble, the members by low nibble. Made
-// at compile time for the fixed sets; at run time only for a set an argument gives.
+// A set of bytes in every form a kernel may test it in; each instruction set's ClassTests
+// chooses one. A table, for the byte loops; up to eight ranges [lo, lo + width] of the set or
+// of its complement; for a byte shuffle, nibble tables, and the members by low nibble where
+// no two share one. Made at compile time for the fixed sets, at run time for a set an
+// argument gives.
 struct ByteClass {
     static constexpr int MaxRanges = 8;
     using Row = std::array<uint8_t, 16>;

@@ -47,7 +47,7 @@ inline constexpr ByteSet LineBlanks = Blanks.without({' ', '\t'});
 inline constexpr ByteSet BlanksAndZero = Blanks | ByteSet{'0'};
 // What separates the items of a list.
 inline constexpr ByteSet ListSeparators{',', ';'};
-// What may stand in a number besides its digits.
+// What a number may hold besides its digits.
 inline constexpr ByteSet Signs{'.', '-', '+'};
 
 // ASCII-only case folding; bytes 128 to 255 are left as they are.

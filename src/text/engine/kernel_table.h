@@ -1,15 +1,17 @@
-// The table of kernels behind kernels.h: one row per instruction set, each row the same
-// kernels (text/engine/loops.inc, written once over a vector width) built for that set by its
-// own source (sse2.cpp, avx2.cpp). kernels.cpp chooses a row once, when the
-// library loads, and every public kernel calls through it. Only those sources and the tests
-// include this header.
+// The table of kernels behind kernels.h: a row per instruction set, each the same kernels
+// (loops.inc) built for that set by its own source (sse2.cpp, avx2.cpp). kernels.cpp chooses
+// a row once, when the library loads, and every public kernel calls through it. Only those
+// sources and the tests include this header.
 //
-// A new instruction set takes a traits type and the row built from it, in a source of its
-// own after the model of avx2.cpp; its value in VectorPath and EveryVectorPath, its
-// name and its test of the processor in kernels.{h,cpp}; and its row in KernelRows.
+// A new instruction set takes:
+//   - a source of its own after the model of avx2.cpp: a traits type that satisfies
+//     VectorTraits (traits.h), its ClassTests and TokenTests, and its row, KernelRow<V>();
+//   - its row declared below, in a namespace of its own, and listed in KernelRows;
+//   - its value in VectorPath and EveryVectorPath, its name in VectorPathName and its test of
+//     the processor in HasVectorPath (kernels.h, kernels.cpp);
+//   - its namespace among those tests/vector_code.sh lets hold its instructions.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "text/engine/kernels.h"
@@ -25,7 +27,7 @@ enum class LetterCase : uint8_t { Keep, Upper, Lower };
 
 // One instruction set's kernels, as kernels.h describes them. `find` and `findLast` look
 // for a byte in the class (in) or outside it (!in); `join` writes the `size` bytes that
-// `joinedSize` answered.
+// `joinedSize` returned.
 struct VectorKernels {
     VectorPath path;
     int32_t (*find)(const uint8_t* t, int32_t n, const ByteClass& c, bool in);

@@ -1,11 +1,11 @@
 // The choice of a vector path, and the public kernels, which call through the chosen row of
-// the table of kernels (kernel_table.h). The rows are built by the instruction sets' own
-// sources; this one is built for the baseline, so that everything that runs before a path is
-// chosen (cpuid, XGETBV, the choice) runs on any processor.
+// the table of kernels. Built for the baseline, so that what runs before a path is chosen
+// (cpuid, XGETBV, the choice) runs on any processor.
 #include "text/engine/kernels.h"
 
 #include <cpuid.h>
 
+#include <cstddef>
 #include <iterator>
 
 #include "text/engine/kernel_table.h"

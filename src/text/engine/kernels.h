@@ -1,20 +1,16 @@
-// The vector kernels under the text scanners: finding the first or last byte in or out of
-// a class, counting a class, copying (with an ASCII case change) into a result, comparing
-// ignoring case, the candidate filter of the searches, TO1LINE's join and TOKENCOUNT's count.
-// Each kernel has a plain twin in plain.h, a loop a reader can check at a glance; the
-// differential fuzz target (fuzz/vector_scan_fuzz.cpp) and the unit tests hold every kernel
-// equal to its twin on every vector path.
+// The vector kernels under the text scanners: the first or last byte in or out of a class, a
+// class's count, copies with an ASCII case change, the case-blind comparison, the searches'
+// candidate filter, TO1LINE's join and TOKENCOUNT's count; and the choice of a vector path.
+// Each kernel has a plain twin (plain.h), and the unit tests and fuzz/vector_scan_fuzz hold
+// every kernel equal to its twin on every vector path.
 //
-// Each kernel's loop is written once, over a traits type that stands for an instruction set
-// (text/engine/loops.inc), and built for each set by the set's own source (sse2.cpp,
-// avx2.cpp) into a row of the table of kernels (kernel_table.h). SSE2 is the
-// baseline of both builds; the AVX2 row is taken when the processor and the system support
-// it (cpuid and XGETBV, asked once when the library loads), and every kernel below calls
-// through the row chosen then.
+// Each kernel is written once (loops.inc) and built for each instruction set (sse2.cpp,
+// avx2.cpp) into a row of the table of kernels (kernel_table.h). SSE2 is the baseline; the
+// AVX2 row is taken where the processor and the system support it, asked once when the
+// library loads.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "text/engine/byte_class.h"
@@ -52,7 +48,7 @@ int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first,
                  const ByteClass* before = nullptr);
 
 // TO1LINE's join: every CR becomes "; ", every LF is left out; `size` is JoinedSize's
-// answer, the room at out (all of which is written).
+// result, the room at out (all of which is written).
 uint32_t JoinedSize(const uint8_t* t, int32_t n);
 void JoinLineBreaks(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size);
 
@@ -62,7 +58,7 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds);
 // --- the vector paths ----------------------------------------------------------------------
 
 // The instruction sets the kernels are built for, each a row of the table of kernels. A path's
-// kernels may hand work to those of a path before it in EveryVectorPath (the AVX2 kernels
+// kernels may pass work to those of a path before it in EveryVectorPath (the AVX2 kernels
 // take texts shorter than a vector, and the end of a join, with SSE2), never to those of a
 // path after it, which the processor may lack.
 enum class VectorPath : uint8_t { Sse2, Avx2 };
@@ -96,14 +92,14 @@ bool HasVectorPath(VectorPath path);
 VectorPath BestVectorPath();
 // The path the kernels take: the best one, unless tests chose another.
 VectorPath ActiveVectorPath();
-// For tests and fuzzing, so that every path runs: takes the row of `path` and answers true
-// when this processor and system have it; otherwise answers false and the kernels stay on the
+// For tests and fuzzing, so that every path runs: takes the row of `path` and returns true
+// when this processor and system have it; otherwise returns false and the kernels stay on the
 // row they were on.
 [[nodiscard]] bool UseVectorPath(VectorPath path);
 
 #ifdef TAV_KERNEL_COUNTS
 // The builds of the tests count the kernels that run, by path, so that a test sees that
-// a forced path runs its own kernels and none of a wider path (whose answers would agree
+// a forced path runs its own kernels and none of a wider path (whose results would agree
 // all the same, on a processor that has it). The product counts nothing.
 uint32_t KernelCalls(VectorPath path);
 void ResetKernelCalls();

@@ -1,8 +1,8 @@
 // The SSE2 kernels: the baseline path, which every processor the library runs on has, built
-// from the loops of loops.inc over 16-byte vectors. SSE2 has no byte shuffle: a class
-// is tested as up to eight ranges (of its members or of its complement, whichever are
-// fewer), and one that needs more goes to the byte loops. There is no population count
-// instruction either: the token count adds its bits in the register.
+// from the loops of loops.inc over 16-byte vectors. SSE2 has no byte shuffle: a class is
+// tested as up to eight ranges, of its members or of its complement, whichever are fewer, and
+// one that needs more goes to the byte loops. Nor has it a population count: CountBits adds
+// the bits in a general register.
 #include <emmintrin.h>
 
 #include <array>

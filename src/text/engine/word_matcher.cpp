@@ -22,7 +22,7 @@ void WordMatcher::startZ() {
     const int32_t length = m_ < n_ ? m_ : n_;
     int32_t* z = new (std::nothrow) int32_t[length > 0 ? length : 1];
     if (z == nullptr) {
-        // Without the memory the comparisons go on directly: slower, the same answers.
+        // Without the memory the comparisons go on directly: slower, the same results.
         origin_ = INT32_MIN;
         return;
     }

@@ -1,10 +1,10 @@
-// Looking for a word in a text, ignoring ASCII case, in time linear in the text whatever the
-// two hold. A vector filter proposes the candidates (the positions where the word's first
-// byte, and for a whole match its last byte, stand); a direct comparison measures how much
-// of the word each candidate matches. When those comparisons have cost more than a few
-// times the text passed over (long runs of one byte, dense near-matches), the rest of the
-// search measures on the word's Z-array instead, which reads each text byte about once.
-// The plain twins are the commands' own loops (plain::BeforeSpan, plain::SearchWord).
+// Finding a word in a text, ignoring ASCII case, in time linear in the text whatever the two
+// hold. A vector filter proposes the candidates (where the word's first byte, and for a whole
+// match its last byte, stand); a direct comparison measures how much of the word each one
+// matches. Once those comparisons have cost a few times the text passed over (long runs of one
+// byte, dense near-matches), the search measures on the word's Z-array instead, which reads
+// each text byte about once. Its plain twins are those of the commands that use it
+// (plain::BeforeSpan and plain::SearchWord, in text/twins/).
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,7 @@ TextSpan Trimmed(const uint8_t* t, int32_t from, int32_t to) {
     return SpanFromTo(from, to);
 }
 
-// The answer when the search text is missing: the whole text trimmed, on request, or nothing.
+// The result when the search text is missing: the whole text trimmed, on request, or nothing.
 TextSpan WholeIfMissing(const uint8_t* t, int32_t n, int32_t flags) {
     return (flags & CutWholeIfMissing) ? Trimmed(t, 0, n - 1) : TextSpan{};
 }
