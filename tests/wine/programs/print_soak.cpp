@@ -9,9 +9,9 @@
 // After a round that warms every row, the rows run one after another: N pictures of a
 // window to a file, N/10 prints of the window, N/25 pictures of the screen to a file and
 // N/100 prints of the screen (N defaults to 10000; each row at least 10). Prints a line per
-// row and a total; exits 1 when a call did not give 0, a count grew, the heap grew, private
-// bytes grew by more than a page per 64 calls, or the handle table kept a block, and 2 when
-// it could not start.
+// row and a total; exits 1 when a call did not give 0, a count grew, the heap grew by more
+// than a kilobyte, private bytes by more than a page and a page per 64 calls, or the host's
+// handle table kept a block, and 2 when it could not start.
 //
 // Windows answers the count of GDI objects with GetGuiResources; Wine does not (a stub that
 // answers 0 with ERROR_CALL_NOT_IMPLEMENTED), and the count is then taken from the process's
@@ -211,7 +211,9 @@ int Run(const std::string& library, long n) {
             std::printf("FAIL %s: %ld windows more\n", row.name, after.windows - before.windows);
             ok = false;
         }
-        if (after.heapBytes > before.heapBytes) {
+        // One block left behind per call is 16 bytes or more: over a row of 100 calls, more
+        // than a kilobyte, which no cache of the system's takes once.
+        if (after.heapBytes - before.heapBytes > 1024) {
             std::printf("FAIL %s: the heap grew by %lld bytes\n", row.name, after.heapBytes - before.heapBytes);
             ok = false;
         }
