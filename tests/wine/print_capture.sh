@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # The capture called from the library's own objects (programs/capture_check.cpp), on screens of
 # 32, 16 and 8 bits per pixel: the block comes unlocked and as large as its header says, an
 # empty rectangle takes the whole display, one beside the display gives nothing, and the
