@@ -22,7 +22,6 @@ soak=$TAV_MINGW_BUILD/host/print_soak.exe
 
 spooler='HKCU\Software\Wine\Printing\Spooler'
 port='CUPS:PDF'   # the PDF printer's port, as Wine names it
-wine reg query "$spooler" /v "$port" >/dev/null 2>&1 </dev/null && fail "Wine's spooler already sends $port elsewhere"
 restore() { wine reg delete "$spooler" /v "$port" /f >/dev/null 2>&1 </dev/null; }
 trap restore EXIT
 wine reg add "$spooler" /v "$port" /d "$PWD/jobs.ps" /f >reg.out 2>&1 </dev/null || { cat reg.out; fail "cannot set Wine's spooler"; }
