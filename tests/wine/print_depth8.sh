@@ -1,6 +1,9 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
-# On an 8-bit palette display TAVRIN's pictures are 8-bit DIBs whose colour table is the
-# system palette: 256 entries, the 20 static colours at its ends.
+# On an 8-bit palette display TAVRIN's pictures are 8-bit DIBs with 256 colours in their table,
+# the 20 static colours at its ends. (On Windows the table is the system palette that the
+# capture selects; Wine's takes it from the bitmap, a default table of its own with the static
+# colours in their places, whatever palette the screen's context holds: programs/capture_check
+# holds the statics and every pixel to the screen.)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 [ -n "${TAV_DISPLAY8:-}" ] || fail "no 8-bit X server (TAV_DISPLAY8)"
@@ -19,7 +22,7 @@ printf '0\n0\n' | expect_output palette
 [ "$($PICTURE header colours8.bmp)" = "317 211 8 1078 256" ] || fail "colours8.bmp: $($PICTURE header colours8.bmp)"
 [ "$(stat -c %s colours8.bmp)" = $((1078 + 320 * 211)) ] || fail "colours8.bmp has $(stat -c %s colours8.bmp) bytes"
 [ "$($PICTURE header screen8.bmp)" = "1024 768 8 1078 256" ] || fail "screen8.bmp: $($PICTURE header screen8.bmp)"
-# The stock palette has 20 colours; the system palette of an 8-bit display has many more.
+# The stock palette has 20 colours; the table of an 8-bit display has many more.
 read -r distinct first last < <($PICTURE palette colours8.bmp | tr -d '(),' | awk '{print $1, $2","$3","$4, $5","$6","$7}')
 [ "$distinct" -gt 20 ] || fail "only $distinct distinct colours in the table: not the system palette"
 [ "$first" = "0,0,0" ] && [ "$last" = "255,255,255" ] || fail "the table runs from $first to $last, not black to white"
