@@ -35,13 +35,13 @@ TEST_P(TrimmedCompare, Compares) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimmedCompare, ::testing::ValuesIn(EqcCases()));
 
-// The scan reads the word and the text where they lie: nothing past either end.
+// The scan reads the word and the text where they lie: nothing past either end. Each ends
+// against a page that cannot be read, so a read past it fails the test in every build.
 TEST(WordScan, ReadsNothingPastTheTexts) {
     for (const AtcwCase& c : AtcwCases()) {
-        std::vector<uint8_t> word(c.word.begin(), c.word.end());
-        std::vector<uint8_t> text(c.text.begin(), c.text.end());
-        SearchWord(word.data(), Length(c.word), text.data(), Length(c.text), c.occurrence, c.options);
-        SearchWord(word.data(), Length(c.word), text.data(), Length(c.text), -1, c.options | WordAligned | WordAbbreviation);
+        const GuardedText word(c.word), text(c.text);
+        EXPECT_EQ(SearchWord(word.data(), word.size(), text.data(), text.size(), c.occurrence, c.options), c.expected);
+        SearchWord(word.data(), word.size(), text.data(), text.size(), -1, c.options | WordAligned | WordAbbreviation);
     }
 }
 
