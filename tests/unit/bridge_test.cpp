@@ -546,7 +546,7 @@ TEST(Results, StringLogicalInteger) {
     EXPECT_EQ(lastBlock, (std::vector<uint8_t>{'a', 'b', 'c', 0}));
     uint16_t tag;
     std::memcpy(&tag, HandlePointer(lastValue.handle) - 2, 2);
-    EXPECT_EQ(tag, LibraryTag);
+    EXPECT_EQ(tag, 16);
     FreeHandle(lastValue.handle);
 
     ReturnLogical(5);

@@ -188,11 +188,11 @@ TEST(PrinterNames, LongNamesAreCutToTheirBuffers) {
     // A write past either buffer is caught by the address sanitizer.
     const std::string device(300, 'd'), port(300, 'p');
     RecordPrinterNames(device.c_str(), port.c_str());
-    EXPECT_EQ(std::string(PrinterDeviceName), std::string(DeviceNameSize - 1, 'd'));
-    EXPECT_EQ(std::string(PrinterPortName), std::string(PortNameSize - 1, 'p'));
+    EXPECT_EQ(std::string(PrinterDeviceName), std::string(127, 'd'));
+    EXPECT_EQ(std::string(PrinterPortName), std::string(191, 'p'));
     // A device name that only matches the port once cut is not a network printer.
     RecordPrinterNames(device.c_str(), (device + "x").c_str());
-    EXPECT_EQ(std::string(PrinterPortName), std::string(PortNameSize - 1, 'd'));
+    EXPECT_EQ(std::string(PrinterPortName), std::string(191, 'd'));
 }
 
 TEST(PrinterNames, DevicePortLineIsCutToItsBuffer) {
