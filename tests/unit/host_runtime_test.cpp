@@ -7,6 +7,7 @@
 using namespace tavhost;
 using hosttest::BlockText;
 using hosttest::HostRuntime;
+using hosttest::OwnText;
 using tav::CallService;
 
 namespace {
@@ -116,15 +117,8 @@ TEST_F(HostRuntime, TakesOverResultsOfEachKind) {
         {"empty H", [](tav::ArgBlock*) { tav::ReturnString(""); }, "\"\"", 'H'},
         {"C text from a block the command frees",
          [](tav::ArgBlock*) {
-             tav::OwnedHandle block(tav::AllocHandle(3));
-             {
-                 tav::LockedHandle data(block.get());
-                 std::memcpy(data.data(), "a\0b", 3);
-             }
-             tav::HostValue v = tav::ZeroValue();
-             v.type = 'C';
-             v.length = 3;
-             v.handle = block.get();
+             tav::OwnedHandle block;
+             const tav::HostValue v = OwnText(block, std::string_view("a\0b", 3));
              tav::ReturnValue(&v);
          },
          "\"a\\0b\"", 'C'},
@@ -262,15 +256,8 @@ TEST_F(HostRuntime, StoresCopiesIntoVariablesAndRefusesFields) {
     std::vector<int32_t> answers;
     probe(
         [&](tav::ArgBlock* a) {
-            tav::OwnedHandle block(tav::AllocHandle(2));
-            {
-                tav::LockedHandle data(block.get());
-                std::memcpy(data.data(), "ok", 2);
-            }
-            tav::HostValue text = tav::ZeroValue();
-            text.type = 'C';
-            text.length = 2;
-            text.handle = block.get();
+            tav::OwnedHandle block;
+            tav::HostValue text = OwnText(block, "ok");
             tav::HostValue number = tav::IntegerValue(77);
             answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(0), &text)));
             answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(1), &number)));
