@@ -1,5 +1,7 @@
 // What the system knows of a block that the host cannot learn through requests: its
-// lock count and size. Only the handle check asks; blocks are never touched this way.
+// lock count and size. Only the handle check asks, and it alone releases the locks a
+// command left on a block before it frees the block (the system must not free a
+// locked block).
 #pragma once
 
 #include <cstdint>
@@ -8,5 +10,6 @@ namespace tavhost {
 
 uint32_t SystemLockCount(uint32_t systemHandle);
 uint32_t SystemBlockSize(uint32_t systemHandle);
+void ReleaseSystemLocks(uint32_t systemHandle);
 
 }  // namespace tavhost

@@ -6,6 +6,7 @@
 
 unsigned int GlobalFlags(void* mem);
 size_t GlobalSize(void* mem);
+int GlobalUnlock(void* mem);
 
 namespace tavhost {
 
@@ -16,5 +17,8 @@ void* SystemBlock(uint32_t handle) { return reinterpret_cast<void*>(static_cast<
 
 uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(SystemBlock(systemHandle)) & LockCountMask; }
 uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(SystemBlock(systemHandle))); }
+void ReleaseSystemLocks(uint32_t systemHandle) {
+    for (uint32_t n = SystemLockCount(systemHandle); n > 0; --n) GlobalUnlock(SystemBlock(systemHandle));
+}
 
 }  // namespace tavhost

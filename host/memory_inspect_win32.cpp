@@ -13,5 +13,8 @@ HGLOBAL SystemBlock(uint32_t handle) { return reinterpret_cast<HGLOBAL>(static_c
 
 uint32_t SystemLockCount(uint32_t systemHandle) { return GlobalFlags(SystemBlock(systemHandle)) & GMEM_LOCKCOUNT; }
 uint32_t SystemBlockSize(uint32_t systemHandle) { return static_cast<uint32_t>(GlobalSize(SystemBlock(systemHandle))); }
+void ReleaseSystemLocks(uint32_t systemHandle) {
+    for (uint32_t n = SystemLockCount(systemHandle); n > 0; --n) GlobalUnlock(SystemBlock(systemHandle));
+}
 
 }  // namespace tavhost

@@ -331,6 +331,7 @@ HandleReport Runtime::checkHandles(const tav::CommandInfo& row,
             continue;
         }
         if (uint32_t count = SystemLockCount(system); count != 0) report.locked.push_back({argument, h, count});
+        ReleaseSystemLocks(system);
         freeBlock(h);
     }
 
@@ -343,6 +344,7 @@ HandleReport Runtime::checkHandles(const tav::CommandInfo& row,
         uint32_t size = SystemBlockSize(system);
         left.size = size < tav::BlockHeaderSize ? 0 : static_cast<uint32_t>(size - tav::BlockHeaderSize);
         report.left.push_back(left);
+        ReleaseSystemLocks(system);
         freeBlock(i);
     }
     return report;

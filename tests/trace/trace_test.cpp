@@ -19,6 +19,7 @@
 #include "bridge_host.h"
 #include "host_probe.h"
 #include "native_files.h"
+#include "packed_dib.h"
 #include "platform/win32.h"
 #include "print/bitmap_file.h"
 #include "print/dib.h"
@@ -522,16 +523,8 @@ TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
 TEST(TraceRefusalSites, TheBitmapFileSaysWhichCallRefused) {
     filetest::ScratchFolder folder;
     InFolder here(folder.path());
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = 1;
-    header.biHeight = 1;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + 4);
+    HGLOBAL dib = tavtest::PackedDib(tavtest::InfoHeader(1, 1, 24));
     ASSERT_NE(dib, nullptr);
-    std::memcpy(GlobalLock(dib), &header, sizeof header);
-    GlobalUnlock(dib);
     struct Case {
         const char* what;
         const char* name;
@@ -561,12 +554,7 @@ TEST(TraceRefusalSites, TheBitmapFileSaysWhichCallRefused) {
 // The print job on the native test printer: each refusing call where it refused, with the
 // printer's names.
 TEST(TraceRefusalSites, ThePrintJobSaysWhichCallRefused) {
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = 80;
-    header.biHeight = 60;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
+    const BITMAPINFOHEADER header = tavtest::InfoHeader(80, 60, 24);
     std::vector<uint8_t> pixels(tav::DibRowBytes(80, 24) * 60, 0x5A);
     const RECT place{400, 1050, 2000, 2250};
     struct Case {

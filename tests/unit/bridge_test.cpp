@@ -12,11 +12,13 @@
 #include "bridge/services.h"
 #include "bridge_host.h"
 #include "handle_probe.h"
+#include "memory_misuse.h"
 #include "platform/win32.h"
 
 using namespace tav;
 using tavtest::BridgeHost;
 using tavtest::HandleSize;
+using tavtest::LockCount;
 using tavtest::MemoryAvailable;
 
 namespace {
@@ -243,6 +245,27 @@ TEST(Handles, BlockLayoutAndResize) {
     FreeHandle(h);
 }
 
+// A guard given another block lets go of the one it held, however it takes the new one.
+TEST(Handles, AGuardGivenAnotherBlockReleasesTheFirst) {
+    BridgeHost host;
+    host.attach();
+    const MemHandle a = AllocHandle(1), b = AllocHandle(1);
+    uint8_t* data = nullptr;
+    const MemHandle c = AllocLockedHandle(1, data);
+    {
+        LockedHandle guard(a);
+        guard.lock(b);
+        EXPECT_EQ(LockCount(a), 0u);
+        EXPECT_EQ(LockCount(b), 1u);
+        guard.adopt(c, data);
+        EXPECT_EQ(LockCount(b), 0u);
+        EXPECT_EQ(LockCount(c), 1u);
+        EXPECT_EQ(guard.data(), data);
+    }
+    EXPECT_EQ(LockCount(c), 0u);
+    for (MemHandle h : {a, b, c}) FreeHandle(h);
+}
+
 TEST(Handles, ResizeFailureKeepsTheBlock) {
     BridgeHost host;
     host.attach();
@@ -280,7 +303,10 @@ TEST(Handles, TheShimCountsEveryGlobalMemoryCallOnceWhileAsked) {
     EXPECT_EQ(GlobalReAlloc(before, 8, GMEM_MOVEABLE), nullptr);
     NativeSetAllocationLimit(0);
     EXPECT_EQ(GlobalLock(nullptr), nullptr);
-    EXPECT_FALSE(GlobalUnlock(before));
+    {
+        tavtest::ExpectMisuses notLocked;
+        EXPECT_FALSE(GlobalUnlock(before));
+    }
     EXPECT_EQ(GlobalSize(nullptr), 0u);
     NativeCountMemoryCalls(nullptr);
     GlobalLock(before);
@@ -295,6 +321,49 @@ TEST(Handles, TheShimCountsEveryGlobalMemoryCallOnceWhileAsked) {
     EXPECT_EQ(counts.size, 2u);
     EXPECT_EQ(counts.flags, 1u);
     EXPECT_EQ(counts.compact, 1u);
+}
+
+// A lock misused is reported where it happens (a test fails on it), and the call then does
+// what Windows does: a block not locked stays so, a locked one moves only when asked and is
+// freed even so. Used as it should be, nothing is reported.
+TEST(Handles, TheShimReportsEveryMisusedLock) {
+    using M = NativeMemoryMisuse;
+    HGLOBAL mem = GlobalAlloc(GHND, 4);
+    {
+        tavtest::ExpectMisuses misuses;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(GlobalUnlock(mem));
+        EXPECT_EQ(GetLastError(), 158u) << "ERROR_NOT_LOCKED";
+        std::memcpy(GlobalLock(mem), "abcd", 4);
+        EXPECT_EQ(GlobalReAlloc(mem, 64, GMEM_ZEROINIT), nullptr) << "a locked block that must move, unasked";
+        EXPECT_EQ(GetLastError(), 8u) << "ERROR_NOT_ENOUGH_MEMORY";
+        EXPECT_EQ(GlobalSize(mem), 4u);
+        EXPECT_EQ(GlobalReAlloc(mem, 64, GMEM_MOVEABLE | GMEM_ZEROINIT), mem) << "asked to, it moves";
+        EXPECT_EQ(GlobalSize(mem), 64u);
+        EXPECT_EQ(GlobalFlags(mem) & GMEM_LOCKCOUNT, 1u) << "and stays locked";
+        EXPECT_EQ(0, std::memcmp(GlobalLock(mem), "abcd", 4));
+        EXPECT_EQ(GlobalFree(mem), nullptr) << "freed although locked twice";
+        EXPECT_EQ(misuses.seen(),
+                  (std::vector<M>{M::UnlockedWhenNotLocked, M::ResizedWhileLocked, M::ResizedWhileLocked, M::FreedWhileLocked}));
+    }
+    HGLOBAL fine = GlobalAlloc(GHND, 4);
+    GlobalLock(fine);
+    GlobalLock(fine);
+    GlobalUnlock(fine);
+    GlobalUnlock(fine);
+    EXPECT_EQ(GlobalReAlloc(fine, 64, 0), fine) << "an unlocked block moves unasked";
+    EXPECT_EQ(GlobalFree(fine), nullptr);
+}
+
+// A program that sets no handler stops at the first misuse, saying what it was.
+TEST(HandlesDeathTest, WithoutAHandlerAMisusedLockStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            NativeOnMemoryMisuse(nullptr);
+            GlobalUnlock(GlobalAlloc(GHND, 1));
+        },
+        "global memory misused: a block unlocked when not locked");
 }
 
 TEST(Handles, SizesThatWrapWithTheHeaderAreRefused) {
@@ -336,9 +405,9 @@ TEST(Handles, TerminatedTextGrowsTheArgumentsOwnBlock) {
         TerminatedText text(v);
         ASSERT_TRUE(text.ok());
         EXPECT_STREQ(text.c_str(), "title");
-        EXPECT_EQ(GlobalFlags(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(host.handles()->block(h)))) & GMEM_LOCKCOUNT, 1u);
+        EXPECT_EQ(LockCount(h), 1u);
     }
-    EXPECT_EQ(GlobalFlags(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(host.handles()->block(h)))) & GMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(LockCount(h), 0u);
     EXPECT_EQ(HandleSize(h), 6u) << "the argument keeps the extra byte";
     NativeSetAllocationLimit(4);
     EXPECT_FALSE(TerminatedText(v).ok());
@@ -477,7 +546,7 @@ TEST(Results, StringLogicalInteger) {
     EXPECT_EQ(lastBlock, (std::vector<uint8_t>{'a', 'b', 'c', 0}));
     uint16_t tag;
     std::memcpy(&tag, HandlePointer(lastValue.handle) - 2, 2);
-    EXPECT_EQ(tag, LibraryTag);
+    EXPECT_EQ(tag, 16);
     FreeHandle(lastValue.handle);
 
     ReturnLogical(5);

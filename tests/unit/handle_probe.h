@@ -1,5 +1,6 @@
-// What the tests ask of a block that no command asks: its size, and whether a block of a
-// given size could be had. Both read the host's table as the library keeps it.
+// What the tests ask of a block that no command asks: its size, its lock count, and
+// whether a block of a given size could be had. Each reads the host's table as the library
+// keeps it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,12 @@ inline uint32_t HandleSize(tav::MemHandle h) {
     if (mem == nullptr) return 0;
     const SIZE_T size = GlobalSize(mem);
     return size < tav::BlockHeaderSize ? 0 : static_cast<uint32_t>(size - tav::BlockHeaderSize);
+}
+
+// The system's lock count of the block; 0 for no block.
+inline uint32_t LockCount(tav::MemHandle h) {
+    HGLOBAL mem = SystemBlockOf(h);
+    return mem == nullptr ? 0 : GlobalFlags(mem) & GMEM_LOCKCOUNT;
 }
 
 // 1 when a slot is free at or after the table's hint and the system has more than `bytes`

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/handles.h"
@@ -43,6 +46,20 @@ protected:
 
     tavhost::Runtime rt{&DispatchAPI};
 };
+
+// A C value of `bytes` in a new block of the command's own, which `block` then holds.
+inline tav::HostValue OwnText(tav::OwnedHandle& block, std::string_view bytes) {
+    block.reset(tav::AllocHandle(static_cast<uint32_t>(bytes.size())));
+    {
+        tav::LockedHandle data(block.get());
+        std::memcpy(data.data(), bytes.data(), bytes.size());
+    }
+    tav::HostValue v = tav::ZeroValue();
+    v.type = 'C';
+    v.length = static_cast<uint32_t>(bytes.size());
+    v.handle = block.get();
+    return v;
+}
 
 // A block's bytes as the library sees them.
 inline std::string BlockText(tav::MemHandle h, uint32_t length) {

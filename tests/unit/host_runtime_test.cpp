@@ -7,6 +7,7 @@
 using namespace tavhost;
 using hosttest::BlockText;
 using hosttest::HostRuntime;
+using hosttest::OwnText;
 using tav::CallService;
 
 namespace {
@@ -116,15 +117,8 @@ TEST_F(HostRuntime, TakesOverResultsOfEachKind) {
         {"empty H", [](tav::ArgBlock*) { tav::ReturnString(""); }, "\"\"", 'H'},
         {"C text from a block the command frees",
          [](tav::ArgBlock*) {
-             tav::OwnedHandle block(tav::AllocHandle(3));
-             {
-                 tav::LockedHandle data(block.get());
-                 std::memcpy(data.data(), "a\0b", 3);
-             }
-             tav::HostValue v = tav::ZeroValue();
-             v.type = 'C';
-             v.length = 3;
-             v.handle = block.get();
+             tav::OwnedHandle block;
+             const tav::HostValue v = OwnText(block, std::string_view("a\0b", 3));
              tav::ReturnValue(&v);
          },
          "\"a\\0b\"", 'C'},
@@ -251,7 +245,7 @@ TEST_F(HostRuntime, FindsAnOwnBlockLeftBehindAndALockedArgument) {
     EXPECT_EQ(report.locked[0].argument, 2u);
     EXPECT_EQ(report.locked[0].lockCount, 1u);
     ASSERT_EQ(report.left.size(), 1u);
-    EXPECT_EQ(report.left[0].tag, tav::LibraryTag);
+    EXPECT_EQ(report.left[0].tag, 16);
     EXPECT_EQ(report.left[0].size, 7u);
     EXPECT_EQ(rt.handleTable().hint, 1);
     EXPECT_EQ(static_cast<uint32_t>(rt.handleTable().block(report.left[0].slot)), 0u);
@@ -262,22 +256,15 @@ TEST_F(HostRuntime, StoresCopiesIntoVariablesAndRefusesFields) {
     std::vector<int32_t> answers;
     probe(
         [&](tav::ArgBlock* a) {
-            tav::OwnedHandle block(tav::AllocHandle(2));
-            {
-                tav::LockedHandle data(block.get());
-                std::memcpy(data.data(), "ok", 2);
-            }
-            tav::HostValue text = tav::ZeroValue();
-            text.type = 'C';
-            text.length = 2;
-            text.handle = block.get();
+            tav::OwnedHandle block;
+            tav::HostValue text = OwnText(block, "ok");
             tav::HostValue number = tav::IntegerValue(77);
             answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(0), &text)));
             answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(1), &number)));
             answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(2), &text)));
         },
         {VariableArg{"s"}, VariableArg{"i"}, FieldArg{"t", "f"}});
-    EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, -HostErrorReadOnly}));
+    EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, -1004}));
     EXPECT_EQ(FormatValue(*rt.variables().value("s")), "\"ok\"");
     EXPECT_EQ(FormatValue(*rt.variables().value("i")), "77");
     EXPECT_EQ(FormatValue(rt.fieldValue("t", "f")), "\"keep\"");
@@ -345,7 +332,7 @@ TEST_F(HostRuntime, FieldsReadThroughTheChannelAtTheirOffsets) {
         [](tav::ArgBlock* a) {
             tav::HostRef ref = a->record(0).ref;
             ref.where = 9;
-            EXPECT_EQ(tav::Signed(CallService(tav::ServiceGetFieldOffset, &ref)), -HostErrorNoTable);
+            EXPECT_EQ(tav::Signed(CallService(tav::ServiceGetFieldOffset, &ref)), -1002);
             EXPECT_EQ(CallService(tav::ServiceGetFieldLength, &ref), 0u);
             EXPECT_EQ(CallService(tav::ServiceGetAreaChannel, 9), 0u);
         },
@@ -408,8 +395,8 @@ TEST_F(HostRuntime, AnswersWindowFactsAndActions) {
         char title[tav::TitleBufferSize + 8];
         std::memset(title, '#', sizeof title);
         CallService(tav::ServiceGetWindowTitle, longOne, title, 3);
-        EXPECT_EQ(std::strlen(title), tav::TitleBufferSize - 1);
-        EXPECT_EQ(title[tav::TitleBufferSize], '#');
+        EXPECT_EQ(std::strlen(title), 255u);
+        EXPECT_EQ(title[256], '#');
     });
 }
 
@@ -465,7 +452,7 @@ TEST_F(HostRuntime, NamesAreVariablesOrFieldsOfOpenTables) {
                      {field, -2, 0}, {var, 32767, 0}, {99, 0, 0}};
         for (const Case& c : cases)
             EXPECT_EQ(CallService(tav::ServiceResolveName, c.index, c.where, area), c.exists) << c.index << " " << c.where;
-        EXPECT_EQ(area[tav::ResolvedRefSize], 0xEE);  // at most 16 bytes written
+        EXPECT_EQ(area[16], 0xEE);  // at most 16 bytes written
         EXPECT_EQ(ReadRef(WordOf(area)).type, 'R');
     });
 }

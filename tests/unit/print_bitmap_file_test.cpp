@@ -14,6 +14,7 @@
 #include "bridge/system_guards.h"
 #include "print/bitmap_file.h"
 #include "print/dib.h"
+#include "packed_dib.h"
 
 using namespace tav;
 
@@ -44,26 +45,12 @@ protected:
     std::string dir_;
 };
 
-// A DIB as the capture lays it out, its table and pixels filled with a counting pattern
-// so that every byte of the file can be traced to the block.
-HGLOBAL makeDib(int32_t width, int32_t height, uint16_t bits, uint32_t sizeImage = 0, uint32_t compression = BI_RGB,
-                uint32_t extraPixelBytes = 0) {
-    BITMAPINFOHEADER h{};
-    h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = bits;
+// A DIB as the capture lays it out (packed_dib.h).
+HGLOBAL makeDib(int32_t width, int32_t height, uint16_t bits, uint32_t sizeImage = 0, uint32_t compression = BI_RGB) {
+    BITMAPINFOHEADER h = tavtest::InfoHeader(width, height, bits);
     h.biCompression = compression;
     h.biSizeImage = sizeImage;
-    uint32_t pixels = compression == BI_RGB ? DibRowBytes(width, bits) * height : sizeImage;
-    uint32_t total = 40 + ColorTableBytes(&h) + pixels + extraPixelBytes;
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, total);
-    auto* p = static_cast<uint8_t*>(GlobalLock(dib));
-    std::memcpy(p, &h, sizeof h);
-    for (uint32_t i = 40; i < total; ++i) p[i] = static_cast<uint8_t>(i * 7 + 3);
-    GlobalUnlock(dib);
-    return dib;
+    return tavtest::PackedDib(h);
 }
 
 template <typename T>

@@ -87,9 +87,6 @@ public:
         for (const ServiceCall& s : services) c.push_back(s.code);
         return c;
     }
-    uint32_t lockCount(MemHandle h) {
-        return GlobalFlags(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(handles()->block(h)))) & GMEM_LOCKCOUNT;
-    }
     int blocksInUse() {
         int n = 0;
         for (uint32_t i = 1; i < handles()->capacity; ++i) n += handles()->block(i) != 0;
@@ -267,7 +264,7 @@ TEST(Tavrin, WindowByTitle) {
     EXPECT_EQ(host.lookups, std::vector<std::string>{"Report"});
     EXPECT_EQ(host.codes(), (std::vector<int32_t>{ServiceLookupWindow, ServiceGetSystemWindow, ServiceReturnValue}));
     EXPECT_EQ(HandleSize(title.handle), 7u) << "the title keeps its terminator";
-    EXPECT_EQ(host.lockCount(title.handle), 0u);
+    EXPECT_EQ(tavtest::LockCount(title.handle), 0u);
 
     HostValue unknown = host.text("Nobody");
     host.setArgs({PrintHost::integer(2), unknown});
@@ -371,8 +368,8 @@ TEST(Tavrin, HostErrorDuringTheCommandLeavesNothingBehind) {
     HostValue file = host.text("out.bmp");
     host.setArgs({PrintHost::integer(2), title, PrintHost::integer(0), PrintHost::real(0), file});
     EXPECT_EQ(host.run(TAVRIN), INT32_MIN) << "the error ends the command without a result";
-    EXPECT_EQ(host.lockCount(title.handle), 0u);
-    EXPECT_EQ(host.lockCount(file.handle), 0u);
+    EXPECT_EQ(tavtest::LockCount(title.handle), 0u);
+    EXPECT_EQ(tavtest::LockCount(file.handle), 0u);
     EXPECT_EQ(PrinterContext, nullptr);
     FreeHandle(title.handle);
     FreeHandle(file.handle);
@@ -415,12 +412,12 @@ TEST(Tavrin, ScreenThatCannotBeTakenIsResult3AndClosesThePrinter) {
     EXPECT_EQ(host.run(TAVRIN), 3);
     EXPECT_EQ(NativeOpenPrinterContexts(), 0);
     EXPECT_EQ(PrinterContext, nullptr);
-    EXPECT_EQ(host.lockCount(file.handle), 0u);
+    EXPECT_EQ(tavtest::LockCount(file.handle), 0u);
     EXPECT_STREQ(NativePrinterLog(), "PrintDlgA flags 0x500\nDeleteDC\n") << "no job without a picture";
 
     host.setArgs({PrintHost::integer(0), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), file});
     EXPECT_EQ(host.run(TAVRIN), 3) << "the file step";
-    EXPECT_EQ(host.lockCount(file.handle), 0u);
+    EXPECT_EQ(tavtest::LockCount(file.handle), 0u);
     FreeHandle(file.handle);
 }
 

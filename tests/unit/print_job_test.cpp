@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "packed_dib.h"
 #include "print/dib.h"
 #include "print/print_job.h"
 #include "print/printer.h"
@@ -17,11 +18,6 @@ namespace {
 class PrintJob : public ::testing::Test {
 protected:
     void SetUp() override {
-        header_.biSize = 40;
-        header_.biWidth = 80;
-        header_.biHeight = 60;
-        header_.biPlanes = 1;
-        header_.biBitCount = 24;
         pixels_.assign(DibRowBytes(80, 24) * 60, 0x5A);
         NativeSetString604("Printing on %s (%s)");
     }
@@ -41,7 +37,7 @@ protected:
     int print(HDC dc, int copies) { return PrintDibPages(dc, &header_, pixels_.data(), place_, copies); }
     static std::string log() { return NativePrinterLog(); }
 
-    BITMAPINFOHEADER header_{};
+    BITMAPINFOHEADER header_ = tavtest::InfoHeader(80, 60, 24);
     std::vector<uint8_t> pixels_;
     RECT place_{400, 1050, 2000, 2250};
 };

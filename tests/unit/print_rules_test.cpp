@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "packed_dib.h"
 #include "print/dib.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
@@ -19,12 +20,7 @@ namespace {
 struct HeaderBlock {
     alignas(4) uint8_t bytes[64] = {};
     HeaderBlock(uint16_t bits, uint32_t clrUsed = 0) {
-        BITMAPINFOHEADER h{};
-        h.biSize = 40;
-        h.biWidth = 1;
-        h.biHeight = 1;
-        h.biPlanes = 1;
-        h.biBitCount = bits;
+        BITMAPINFOHEADER h = tavtest::InfoHeader(1, 1, bits);
         h.biClrUsed = clrUsed;
         std::memcpy(bytes, &h, sizeof h);
     }
@@ -85,11 +81,7 @@ TEST(DibLayout, BitCountHoldsTheDisplaysColours) {
 }
 
 TEST(DibLayout, ImageBytesAreTheRowsUnlessRunLengthEncoded) {
-    BITMAPINFOHEADER h{};
-    h.biSize = 40;
-    h.biWidth = 100;
-    h.biHeight = 50;
-    h.biBitCount = 24;
+    BITMAPINFOHEADER h = tavtest::InfoHeader(100, 50, 24);
     h.biSizeImage = 7;
     EXPECT_EQ(DibImageBytes(h), 15000u);
     h.biCompression = BI_RLE8;
@@ -201,11 +193,11 @@ TEST(PrinterNames, LongNamesAreCutToTheirBuffers) {
     // A write past either buffer is caught by the address sanitizer.
     const std::string device(300, 'd'), port(300, 'p');
     RecordPrinterNames(device.c_str(), port.c_str());
-    EXPECT_EQ(std::string(PrinterDeviceName), std::string(DeviceNameSize - 1, 'd'));
-    EXPECT_EQ(std::string(PrinterPortName), std::string(PortNameSize - 1, 'p'));
+    EXPECT_EQ(std::string(PrinterDeviceName), std::string(127, 'd'));
+    EXPECT_EQ(std::string(PrinterPortName), std::string(191, 'p'));
     // A device name that only matches the port once cut is not a network printer.
     RecordPrinterNames(device.c_str(), (device + "x").c_str());
-    EXPECT_EQ(std::string(PrinterPortName), std::string(PortNameSize - 1, 'd'));
+    EXPECT_EQ(std::string(PrinterPortName), std::string(191, 'd'));
 }
 
 TEST(PrinterNames, DevicePortLineIsCutToItsBuffer) {

@@ -41,11 +41,7 @@ TEST_P(PropertyCommand, MatchesInEveryForm) {
     const PropertyCase& c = GetParam();
     for (const FormPair& forms : FormPairs()) {
         SCOPED_TRACE(std::string("name as ") + FormName(forms.first) + ", line as " + FormName(forms.second));
-        CallResult r = Call("I2PROPERTY", {Text(c.name, forms.first), Text(c.line, forms.second)});
-        EXPECT_EQ(r.error, 0);
-        EXPECT_EQ(r.value.type, 'I');
-        EXPECT_EQ(r.value.width, 10);
-        EXPECT_EQ(r.value.integer, c.expected);
+        ExpectInteger(Call("I2PROPERTY", {Text(c.name, forms.first), Text(c.line, forms.second)}), c.expected, "");
     }
 }
 
@@ -65,22 +61,6 @@ TEST_F(PropertyArguments, TheLineIsNotReadWhenTheNameGivesNoText) {
     CallResult r = Call("I2PROPERTY", {Value::Integer(1), Text("Caption = 1", Form::Field)});
     EXPECT_EQ(r.value.integer, 0);
     EXPECT_EQ(Count(tav::ServiceGetAreaChannel), 0);
-}
-
-TEST_F(PropertyArguments, FailuresToReadEitherArgumentAreRaised) {
-    rt.faults().load = -5;
-    CallResult r = Call("I2PROPERTY", {Text("Caption", Form::Variable), Value::Text("Caption = 1")});
-    EXPECT_EQ(r.error, 5);
-    EXPECT_FALSE(r.value.hasValue());
-
-    rt.faults().fieldOffset = -1003;
-    r = Call("I2PROPERTY", {Value::Text("Caption"), Text("Caption = 1", Form::Field)});
-    EXPECT_EQ(r.error, 1003);
-
-    rt.faults().shortRead = true;
-    r = Call("I2PROPERTY", {Value::Text("Caption"), Text("Caption = 1", Form::Field)});
-    EXPECT_EQ(r.error, 182);
-    EXPECT_FALSE(r.value.hasValue());
 }
 
 }  // namespace

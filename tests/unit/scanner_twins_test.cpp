@@ -62,32 +62,6 @@ void CheckOneTextScanners(const std::vector<Twins>& twins) {
 
 // --- the class scans ---------------------------------------------------------------------------
 
-struct NamedClass {
-    const char* name;
-    ByteClass byteClass;
-};
-
-// Classes of every form the kernels test: one range to eight, their complement, too many
-// ranges either way (the table), bytes of a text few and many, nothing and everything.
-const std::vector<NamedClass>& Classes() {
-    static const std::vector<NamedClass> classes = {
-        {"blanks", ClassOf(Blanks)},
-        {"line blanks", ClassOf(LineBlanks)},
-        {"CR", ClassOf(ByteSet{'\r'})},
-        {"a name's", ByteClass::Of([](uint8_t b) { return IsIdentifier(b); })},
-        {"not a name's", ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); })},
-        {"high bytes", ByteClass::Of([](uint8_t b) { return b >= 0xC0; })},
-        {"eight ranges", ByteClass::Of([](uint8_t b) { return b < 128 && b % 16 == 1; })},
-        {"nine ranges", ByteClass::Of([](uint8_t b) { return b < 144 && b % 16 == 1; })},
-        {"odd bytes", ByteClass::Of([](uint8_t b) { return (b & 1) != 0; })},
-        {"a few given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("|\xe9;"), 3)},
-        {"many given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("0123456789+-.\t"), 14)},
-        {"nothing", ByteClass::Of([](uint8_t) { return false; })},
-        {"everything", ByteClass::Of([](uint8_t) { return true; })},
-    };
-    return classes;
-}
-
 TEST_P(ScannerTwins, ClassScansAgreeOnTheHardTexts) {
     ForEveryHardText([](const GuardedText& text, size_t) {
         const uint8_t* t = text.data();

@@ -16,7 +16,8 @@ class TextArguments : public TextHost {};
 
 using FaultSetup = std::function<void(tavhost::Faults&)>;
 
-// One call of each shape of command: a text result, an integer result, two text arguments.
+// One call of each shape of command: a text result, an integer result, a logical one, two
+// text arguments.
 struct Shape {
     const char* command;
     std::function<std::vector<Argument>(Argument)> args;  // built around the failing argument
@@ -33,9 +34,15 @@ const Shape Shapes[] = {
     {"ATNONALNUM", [](Argument a) { return std::vector<Argument>{a}; }},
     {"BEFOREATC", [](Argument a) { return std::vector<Argument>{a, Value::Text("key = value")}; }},
     {"AFTERATC", [](Argument a) { return std::vector<Argument>{a, Value::Text("key = value")}; }},
+    {"ATCW", [](Argument a) { return std::vector<Argument>{a, Value::Text("key = value")}; }},
+    {"EQC", [](Argument a) { return std::vector<Argument>{a, Value::Text("key = value")}; }},
+    {"I2PROPERTY", [](Argument a) { return std::vector<Argument>{a, Value::Text("key = value")}; }},
     // the second text argument fails, after the first was resolved
     {"BEFOREATC", [](Argument a) { return std::vector<Argument>{Value::Text("="), a}; }},
     {"AFTERATC", [](Argument a) { return std::vector<Argument>{Value::Text("="), a}; }},
+    {"ATCW", [](Argument a) { return std::vector<Argument>{Value::Text("key"), a}; }},
+    {"EQC", [](Argument a) { return std::vector<Argument>{Value::Text("key"), a}; }},
+    {"I2PROPERTY", [](Argument a) { return std::vector<Argument>{Value::Text("key"), a}; }},
 };
 
 TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
@@ -44,11 +51,12 @@ TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
         Form form;
         FaultSetup fault;
         int32_t error;
+        int reads;  // of the field's channel
     } failures[] = {
-        {"a load answering -5", Form::Variable, [](tavhost::Faults& f) { f.load = -5; }, 5},
-        {"a field without a position", Form::Field, [](tavhost::Faults& f) { f.fieldOffset = -1003; }, 1003},
-        {"a field read short", Form::Field, [](tavhost::Faults& f) { f.shortRead = true; }, 182},
-        {"no block for a field's copy", Form::Field, [](tavhost::Faults& f) { f.tableFull = true; }, 182},
+        {"a load answering -5", Form::Variable, [](tavhost::Faults& f) { f.load = -5; }, 5, 0},
+        {"a field without a position", Form::Field, [](tavhost::Faults& f) { f.fieldOffset = -1003; }, 1003, 0},
+        {"a field read short", Form::Field, [](tavhost::Faults& f) { f.shortRead = true; }, 182, 1},
+        {"no block for a field's copy", Form::Field, [](tavhost::Faults& f) { f.tableFull = true; }, 182, 0},
     };
     for (const Failure& failure : failures) {
         for (const Shape& call : Shapes) {
@@ -57,6 +65,7 @@ TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
             CallResult r = Call(call.command, call.args(text));
             EXPECT_EQ(r.error, failure.error) << call.command << ", " << failure.name;
             EXPECT_FALSE(r.value.hasValue()) << call.command << ", " << failure.name << ": a value came with the error";
+            EXPECT_EQ(Count(tav::ServiceReadChannel), failure.reads) << call.command << ", " << failure.name;
         }
     }
 }

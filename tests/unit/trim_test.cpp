@@ -69,12 +69,6 @@ TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
     ExpectText(Call("CTRIM", {Value::Text("  abc  ", 'V')}), "abc", "a V value");
 }
 
-std::string Repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
 using TrimOnPath = TextHostOnPath;
 
 TEST_P(TrimOnPath, To1lineCases) {
@@ -96,9 +90,9 @@ TEST_P(TrimOnPath, To1lineCases) {
         {a16 + std::string(191, '\n') + "b", {}, a16 + "b"},  // 192 bytes of text left then
         {std::string(250, '\n') + "b", {}, "b"},
         {std::string(250, '\n') + "b\r\nc", {}, "b; c"},
-        {a16 + Repeated("\r\n", 125) + std::string(250, '\n') + "b", {}, a16 + Repeated("; ", 125) + "b"},
+        {a16 + Cycle("\r\n", 250) + std::string(250, '\n') + "b", {}, a16 + Cycle("; ", 250) + "b"},
         // CR LF pairs keep the result as long as the text: the pieces take it to its tail.
-        {a16 + Repeated("\r\n", 250) + "b", {}, a16 + Repeated("; ", 250) + "b"},
+        {a16 + Cycle("\r\n", 500) + "b", {}, a16 + Cycle("; ", 500) + "b"},
     };
     for (const TrimCase& c : cases)
         InEveryForm("TO1LINE", c.text, std::nullopt, [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });

@@ -6,17 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <new>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "guarded_text.h"
 #include "text/engine/kernels.h"
 
 namespace tav {
@@ -47,39 +46,6 @@ using OnVectorPath = OnVectorPathOf<::testing::Test>;
 inline std::string VectorPathTestName(const ::testing::TestParamInfo<tav::VectorPath>& info) {
     return tav::VectorPathName(info.param);
 }
-
-// A text `alignment` bytes past a 32-byte boundary, in a block whose bytes before and after
-// it the address sanitizer reports when read: exactly after it, and before it from the
-// 8-byte granule it starts in.
-class GuardedText {
-public:
-    static constexpr size_t Guard = 64;
-
-    GuardedText(const std::string& text, size_t alignment)
-        : size_(Guard + alignment + text.size() + Guard),
-          block_(static_cast<uint8_t*>(::operator new(size_, std::align_val_t{32}))),
-          text_(block_ + Guard + alignment),
-          length_(static_cast<int32_t>(text.size())) {
-        std::copy(text.begin(), text.end(), text_);
-        ASAN_POISON_MEMORY_REGION(block_, Guard + alignment);
-        ASAN_POISON_MEMORY_REGION(text_ + length_, Guard);
-    }
-    ~GuardedText() {
-        ASAN_UNPOISON_MEMORY_REGION(block_, size_);
-        ::operator delete(block_, std::align_val_t{32});
-    }
-    GuardedText(const GuardedText&) = delete;
-    GuardedText& operator=(const GuardedText&) = delete;
-
-    const uint8_t* data() const { return text_; }
-    int32_t size() const { return length_; }
-
-private:
-    size_t size_;
-    uint8_t* block_;
-    uint8_t* text_;
-    int32_t length_;
-};
 
 // --- the hard texts ------------------------------------------------------------------------
 
@@ -119,8 +85,11 @@ inline std::string Ending(std::string s, char last) {
     return s;
 }
 
-inline std::string Drawn(int32_t n, uint32_t seed) {
-    static const std::string alphabet(" \t\r\n\v\f\x1a\0,;|:/.-+0129aAzZ_=<>\x7f\x80\xc9\xe9\xff", 34);
+// Bytes of every kind that one scanner or another tells apart.
+inline const std::string MixedBytes(" \t\r\n\v\f\x1a\0,;|:/.-+0129aAzZ_=<>\x7f\x80\xc9\xe9\xff", 34);
+
+// n bytes drawn from `alphabet`, the same for the same n and seed.
+inline std::string Drawn(int32_t n, uint32_t seed, const std::string& alphabet = MixedBytes) {
     std::mt19937 random(seed + static_cast<uint32_t>(n));
     std::string s(static_cast<size_t>(n), ' ');
     for (char& c : s) c = alphabet[random() % alphabet.size()];
@@ -182,6 +151,42 @@ inline const std::vector<NamedText>& LongTexts() {
         {"a long mix", Drawn(700, 3)},
     };
     return texts;
+}
+
+// --- the byte classes ------------------------------------------------------------------------
+
+struct NamedClass {
+    const char* name;
+    tav::ByteClass byteClass;
+    std::string alphabet;  // members and others, for a text drawn to test the class
+};
+
+// Classes of every form the kernels test: one range to eight, their complement, too many
+// ranges either way (the table), bytes of a text few and many, nothing and everything.
+inline const std::vector<NamedClass>& Classes() {
+    using tav::ByteClass;
+    static const std::vector<NamedClass> classes = {
+        {"blanks", ClassOf(tav::Blanks), std::string(" \t\r\n\v\f\x1a\0" "ab,9\xe9", 13)},
+        {"line blanks", ClassOf(tav::LineBlanks), std::string("\r\n\v\f\x1a\0 \tab", 10)},
+        {"CR", ClassOf(tav::ByteSet{'\r'}), "\r\nab"},
+        {"a name's", ByteClass::Of([](uint8_t b) { return tav::IsIdentifier(b); }), "az_09.-# \xff"},
+        {"not a name's", ByteClass::Of([](uint8_t b) { return !tav::IsIdentifier(b); }), "az_09.-# \xff"},
+        {"high bytes", ByteClass::Of([](uint8_t b) { return b >= 0xC0; }), "a\xc0\xff\x7f\x80"},
+        {"eight ranges", ByteClass::Of([](uint8_t b) { return b < 128 && b % 16 == 1; }), "aqb \x11\x81\x02"},
+        {"nine ranges", ByteClass::Of([](uint8_t b) { return b < 144 && b % 16 == 1; }), "aqb \x11\x81\x91\x02"},
+        {"odd bytes", ByteClass::Of([](uint8_t b) { return (b & 1) != 0; }), "abcdef\x81\x82"},
+        {"a few given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("|\xe9;"), 3), "|;\xe9 a"},
+        {"many given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("0123456789+-.\t"), 14), "09+-.\tab ,"},
+        {"nothing", ByteClass::Of([](uint8_t) { return false; }), "ab"},
+        {"everything", ByteClass::Of([](uint8_t) { return true; }), "ab"},
+    };
+    return classes;
+}
+
+inline const tav::ByteClass& ClassNamed(const std::string& name) {
+    for (const NamedClass& c : Classes())
+        if (name == c.name) return c.byteClass;
+    throw std::invalid_argument("no class named " + name);
 }
 
 // Calls check(text, alignment) for every shape at every edge length and every long text,

@@ -38,49 +38,19 @@ std::vector<int32_t> Lengths() {
     return lengths;
 }
 
-// A text of `n` bytes drawn from `alphabet`, copied to the end of a buffer at `offset` from
-// its start, so that the sanitizer sees any read past it.
-class Placed {
-public:
-    Placed(const std::vector<uint8_t>& bytes, size_t offset) : buffer_(offset + bytes.size()), offset_(offset) {
-        std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(offset));
-    }
-    const uint8_t* data() const { return buffer_.data() + offset_; }
-
-private:
-    std::vector<uint8_t> buffer_;
-    size_t offset_;
-};
-
-std::vector<uint8_t> Draw(std::mt19937& random, int32_t n, const std::string& alphabet) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(n));
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(alphabet[random() % alphabet.size()]);
-    return bytes;
-}
-
-struct NamedClass {
-    const char* name;
-    ByteClass byteClass;
-    std::string alphabet;  // members and others, the text is drawn from
-};
-
-const NamedClass Classes[] = {
-    {"blanks", ClassOf(Blanks), std::string(" \t\r\n\v\f\x1a", 7) + std::string(1, '\0') + "ab,9\xe9"},
-    {"one byte", ClassOf(ByteSet{'\r'}), "\r\nab"},
-    {"not a name's", ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); }), "az_09.-# \xff"},
-    {"high bytes", ByteClass::Of([](uint8_t b) { return b >= 0xC0; }), "a\xc0\xff\x7f\x80"},
-    {"odd bytes", ByteClass::Of([](uint8_t b) { return (b & 1) != 0; }), "abcdef\x81\x82"},
-    {"given bytes", ByteClass::OfBytes(reinterpret_cast<const uint8_t*>("|\xe9;"), 3), "|;\xe9 a"},
-    {"nothing", ByteClass::Of([](uint8_t) { return false; }), "ab"},
-    {"everything", ByteClass::Of([](uint8_t) { return true; }), "ab"},
-};
+using tavtest::ClassNamed;
+using tavtest::Classes;
+using tavtest::Cycle;
+using tavtest::Drawn;
+using tavtest::GuardedText;
+using tavtest::NamedClass;
 
 TEST_P(VectorPaths, ClassScansAgreeWithThePlainLoops) {
-    std::mt19937 random(7);
-    for (const NamedClass& c : Classes) {
+    uint32_t seed = 7;
+    for (const NamedClass& c : Classes()) {
         for (int32_t n : Lengths()) {
             for (size_t offset = 0; offset < 32; offset += n > 300 ? 7 : 1) {
-                const Placed text(Draw(random, n, c.alphabet), offset);
+                const GuardedText text(Drawn(n, seed++, c.alphabet), offset);
                 const uint8_t* t = text.data();
                 SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(n) + ", offset " + std::to_string(offset));
                 ASSERT_EQ(FindIn(t, n, c.byteClass), plain::FindIn(t, n, c.byteClass));
@@ -99,9 +69,9 @@ TEST_P(VectorPaths, ClassScansFindALoneByteWhereverItStands) {
     const ByteClass cr = ClassOf(ByteSet{'\r'});
     for (int32_t n = 1; n <= 100; ++n) {
         for (int32_t at = 0; at < n; ++at) {
-            std::vector<uint8_t> bytes(static_cast<size_t>(n), 'a');
+            std::string bytes(static_cast<size_t>(n), 'a');
             bytes[static_cast<size_t>(at)] = '\r';
-            const Placed text(bytes, static_cast<size_t>(at % 17));
+            const GuardedText text(bytes, static_cast<size_t>(at % 17));
             ASSERT_EQ(FindIn(text.data(), n, cr), at) << n;
             ASSERT_EQ(FindLastIn(text.data(), n, cr), at) << n;
             ASSERT_EQ(FindNotIn(text.data(), n, cr), at == 0 ? (n > 1 ? 1 : n) : 0) << n;
@@ -112,13 +82,13 @@ TEST_P(VectorPaths, ClassScansFindALoneByteWhereverItStands) {
 
 // The copies write exactly their n bytes: guards on both sides stay as they were.
 TEST_P(VectorPaths, CopiesWriteTheirBytesAndNothingElse) {
-    std::mt19937 random(11);
+    uint32_t seed = 11;
     using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
     const Copy fast[] = {CopyBytes, CopyUpper, CopyLower};
     const Copy slow[] = {plain::CopyBytes, plain::CopyUpper, plain::CopyLower};
     for (int k = 0; k < 3; ++k) {
         for (int32_t n : Lengths()) {
-            const std::vector<uint8_t> in = Draw(random, n, "aZ@[`{zA09 \xe1\xc1");
+            const GuardedText in(Drawn(n, seed++, "aZ@[`{zA09 \xe1\xc1"));
             for (size_t offset = 0; offset < 32; offset += 5) {
                 std::vector<uint8_t> out(offset + static_cast<size_t>(n) + 40, 0xEE), expected = out;
                 fast[k](out.data() + offset, in.data(), n);
@@ -130,10 +100,10 @@ TEST_P(VectorPaths, CopiesWriteTheirBytesAndNothingElse) {
 }
 
 TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
-    std::mt19937 random(13);
+    uint32_t seed = 13;
     for (int32_t n : Lengths()) {
         for (size_t offset = 0; offset < 32; offset += 3) {
-            const Placed text(Draw(random, n, "ab \t\r\n,;\x1a"), offset);
+            const GuardedText text(Drawn(n, seed++, "ab \t\r\n,;\x1a"), offset);
             const uint8_t* t = text.data();
             const uint32_t joined = JoinedSize(t, n);
             ASSERT_EQ(joined, plain::JoinedLength(t, n));
@@ -150,7 +120,8 @@ TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
 TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
     std::mt19937 random(17);
     for (int32_t n : Lengths()) {
-        const std::vector<uint8_t> a = Draw(random, n, "aAbB@` ,");
+        const std::string drawn = Drawn(n, random(), "aAbB@` ,");
+        const std::vector<uint8_t> a(drawn.begin(), drawn.end());
         std::vector<uint8_t> b = a;
         for (uint8_t& c : b) c = (random() & 1) ? UpperAscii(c) : LowerAscii(c);
         if (n > 0) b[random() % b.size()] ^= (random() & 1) ? 0x20 : 0x01;  // often a case only
@@ -159,7 +130,7 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
             if (distance >= n) continue;
             const FoldedByte x = FoldedByte::Of('a'), y = FoldedByte::Of('@');
             for (int32_t from = 0; from < 3 && from < n; ++from) {
-                for (const ByteClass* before : {static_cast<const ByteClass*>(nullptr), &Classes[2].byteClass, &Classes[4].byteClass}) {
+                for (const ByteClass* before : {static_cast<const ByteClass*>(nullptr), &ClassNamed("not a name's"), &ClassNamed("odd bytes")}) {
                     ASSERT_EQ(FindPair(a.data(), from, n - 1 - distance, x, y, distance, before),
                               plain::FindPair(a.data(), from, n - 1 - distance, x, y, distance, before));
                 }
@@ -176,11 +147,9 @@ TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
     const ByteClass notName = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
     const ByteClass cr = ClassOf(ByteSet{'\r'});
     for (const std::string& unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"), std::string("#"), std::string(",")}) {
-        std::string text;
-        while (static_cast<int32_t>(text.size()) < n) text += unit;
-        text.resize(static_cast<size_t>(n));
+        const std::string text = tavtest::Cycle(unit, n);
         for (size_t offset : {0u, 3u}) {
-            const Placed placed(std::vector<uint8_t>(text.begin(), text.end()), offset);
+            const GuardedText placed(text, offset);
             const uint8_t* t = placed.data();
             SCOPED_TRACE("a text of \"" + unit + "\", offset " + std::to_string(offset));
             for (const ByteClass* c : {&blanks, &notName, &cr}) ASSERT_EQ(CountIn(t, n, *c), plain::CountIn(t, n, *c));
@@ -306,7 +275,7 @@ TEST_P(VectorPaths, AForcedPathRunsItsOwnKernelsAndNoneOfAWiderOne) {
     for (const ScannerFamily& family : ScannerFamilies) {
         ResetKernelCalls();
         for (int32_t n : {0, 7, 20, 40, 100, 300}) {
-            const std::string text = tavtest::Drawn(n, 9);
+            const std::string text = Drawn(n, 9);
             family.scan(reinterpret_cast<const uint8_t*>(text.data()), n);
         }
         EXPECT_GT(KernelCalls(path), 0u) << family.name << " ran no " << VectorPathName(path) << " kernel";
@@ -317,13 +286,6 @@ TEST_P(VectorPaths, AForcedPathRunsItsOwnKernelsAndNoneOfAWiderOne) {
 }
 
 // --- the searches on hard inputs -----------------------------------------------------------
-
-std::string Repeat(const std::string& unit, size_t bytes) {
-    std::string s;
-    while (s.size() < bytes) s += unit;
-    s.resize(bytes);
-    return s;
-}
 
 struct HardSearch {
     const char* name;
@@ -337,8 +299,8 @@ std::vector<HardSearch> HardSearches() {
         {"many equal bytes in the same bytes", std::string(255, 'a'), as},
         {"one differing byte at the end", std::string(255, 'a') + "b", as},
         {"found only at the end", std::string(255, 'a') + "b", as + std::string(255, 'a') + "b"},
-        {"a near-match at every other byte", Repeat("a,", 254) + "b", Repeat("a,", 3000)},
-        {"periodic, found after the near-matches", Repeat("abcab", 100) + "d", Repeat("abcab", 3000) + Repeat("abcab", 100) + "d"},
+        {"a near-match at every other byte", Cycle("a,", 254) + "b", Cycle("a,", 3000)},
+        {"periodic, found after the near-matches", Cycle("abcab", 100) + "d", Cycle("abcab", 3000) + Cycle("abcab", 100) + "d"},
         {"the word longer than the text", std::string(300, 'A'), std::string(200, 'a')},
     };
 }

@@ -413,14 +413,14 @@ TEST(NameLookup, VarorfieldAsksTheHostOnlyWithinTheAreaLimits) {
 TEST(TitleBuffer, IsTerminatedWithinItsSize) {
     tavtest::BridgeHost host;
     host.attach();
-    const std::string full(tav::TitleBufferSize - 1, 'A');
+    const std::string full(255, 'A');
     std::string returned;
     std::vector<int32_t> codes;
     host.onService = [&](tav::ServiceCall& c) {
         codes.push_back(c.code);
         if (c.code == tav::ServiceGetCurrentWindow) c.param0 = 7;
         if (c.code == tav::ServiceGetWindowTitle)
-            std::memset(reinterpret_cast<void*>(static_cast<uintptr_t>(c.param1)), 'A', tav::TitleBufferSize);
+            std::memset(reinterpret_cast<void*>(static_cast<uintptr_t>(c.param1)), 'A', 256);
         if (c.code == tav::ServiceReturnValue) {
             tav::HostValue v;
             std::memcpy(&v, reinterpret_cast<void*>(static_cast<uintptr_t>(c.param0)), sizeof v);

@@ -35,13 +35,13 @@ TEST_P(TrimmedCompare, Compares) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimmedCompare, ::testing::ValuesIn(EqcCases()));
 
-// The scan reads the word and the text where they lie: nothing past either end.
+// The scan reads the word and the text where they lie: nothing past either end. Each ends
+// against a page that cannot be read, so a read past it fails the test in every build.
 TEST(WordScan, ReadsNothingPastTheTexts) {
     for (const AtcwCase& c : AtcwCases()) {
-        std::vector<uint8_t> word(c.word.begin(), c.word.end());
-        std::vector<uint8_t> text(c.text.begin(), c.text.end());
-        SearchWord(word.data(), Length(c.word), text.data(), Length(c.text), c.occurrence, c.options);
-        SearchWord(word.data(), Length(c.word), text.data(), Length(c.text), -1, c.options | WordAligned | WordAbbreviation);
+        const GuardedText word(c.word), text(c.text);
+        EXPECT_EQ(SearchWord(word.data(), word.size(), text.data(), text.size(), c.occurrence, c.options), c.expected);
+        SearchWord(word.data(), word.size(), text.data(), text.size(), -1, c.options | WordAligned | WordAbbreviation);
     }
 }
 
@@ -62,12 +62,9 @@ TEST_P(AtcwCommand, FindsTheWordInEveryForm) {
     const AtcwCase& c = GetParam();
     for (const FormPair& forms : FormPairs()) {
         SCOPED_TRACE(std::string("word as ") + FormName(forms.first) + ", text as " + FormName(forms.second));
-        CallResult r = Call("ATCW", {Text(c.word, forms.first), Text(c.text, forms.second), Value::Integer(c.occurrence),
-                                     Value::Integer(static_cast<int32_t>(c.options))});
-        EXPECT_EQ(r.error, 0);
-        EXPECT_EQ(r.value.type, 'I');
-        EXPECT_EQ(r.value.width, 10);
-        EXPECT_EQ(r.value.integer, c.expected);
+        ExpectInteger(Call("ATCW", {Text(c.word, forms.first), Text(c.text, forms.second), Value::Integer(c.occurrence),
+                                    Value::Integer(static_cast<int32_t>(c.options))}),
+                      c.expected, "");
     }
 }
 
@@ -130,27 +127,6 @@ TEST_F(AtcwArguments, NoTextToSearchFindsNothing) {
     }
 }
 
-TEST_F(AtcwArguments, FailuresToReadEitherArgumentAreRaised) {
-    rt.faults().load = -5;
-    CallResult r = Call("ATCW", {Text("a", Form::Variable), Value::Text("a")});
-    EXPECT_EQ(r.error, 5);
-    EXPECT_FALSE(r.value.hasValue());
-
-    rt.faults().load = -6;
-    r = Call("ATCW", {Value::Text("a"), Text("a", Form::Variable)});
-    EXPECT_EQ(r.error, 6);
-
-    rt.faults().fieldOffset = -7;
-    r = Call("ATCW", {Text("a", Form::Field), Value::Text("a")});
-    EXPECT_EQ(r.error, 7);
-    EXPECT_EQ(Count(tav::ServiceReadChannel), 0);
-
-    rt.faults().shortRead = true;
-    r = Call("ATCW", {Value::Text("a"), Text("x a", Form::Field)});
-    EXPECT_EQ(r.error, 182);
-    EXPECT_FALSE(r.value.hasValue());
-}
-
 using EqcCommand = TextHostCases<EqcCase>;
 
 TEST_P(EqcCommand, ComparesInEveryForm) {
@@ -190,18 +166,6 @@ TEST_F(EqcArguments, ModeDefaultsToAWholeComparison) {
     EXPECT_TRUE(Call("EQC", {Value::Text("Hello World"), Value::Text("hello"), Value::Integer(1)}).value.logical);
     // A mode of another type counts by its integer word, which the host leaves 0.
     EXPECT_FALSE(Call("EQC", {Value::Text("Hello World"), Value::Text("hello"), Value::Number(1, 0)}).value.logical);
-}
-
-TEST_F(EqcArguments, FailuresToReadEitherArgumentAreRaised) {
-    rt.faults().load = -5;
-    CallResult r = Call("EQC", {Text("a", Form::Variable), Value::Text("a")});
-    EXPECT_EQ(r.error, 5);
-    EXPECT_FALSE(r.value.hasValue());
-
-    rt.faults().shortRead = true;
-    r = Call("EQC", {Value::Text("a"), Text("a", Form::Field)});
-    EXPECT_EQ(r.error, 182);
-    EXPECT_FALSE(r.value.hasValue());
 }
 
 }  // namespace

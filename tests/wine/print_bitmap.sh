@@ -6,10 +6,7 @@ set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 
 head -c 100000 /dev/zero >bitmap.bmp   # replaced by the default-name capture
-cat >shot.tav <<'TAV'
-WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
-DRAW "Colours" BOX 30, 20, 80, 120 COLOR 0, 255, 0
-DRAW "Colours" BOX 30, 200, 80, 300 COLOR 0, 0, 255
+{ echo "$COLOURS_WINDOW"; cat <<'TAV'; } >shot.tav
 WINDOW "Edge" AT 500, -100, 600, 100 FILL 255, 255, 0
 WINDOW "Gone" AT 100, 1100, 200, 1300 FILL 0, 0, 0
 ? TAVRIN(2, "Colours", 0, 0.0, "colours.bmp")

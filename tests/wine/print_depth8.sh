@@ -8,10 +8,7 @@ set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 [ -n "${TAV_DISPLAY8:-}" ] || fail "no 8-bit X server (TAV_DISPLAY8)"
 
-cat >palette.tav <<'TAV'
-WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
-DRAW "Colours" BOX 30, 20, 80, 120 COLOR 0, 255, 0
-DRAW "Colours" BOX 30, 200, 80, 300 COLOR 0, 0, 255
+{ echo "$COLOURS_WINDOW"; cat <<'TAV'; } >palette.tav
 ? TAVRIN(2, "Colours", 0, 0.0, "colours8.bmp")
 ? TAVRIN(0, "", 0, 0.0, "screen8.bmp")
 TAV

@@ -8,10 +8,7 @@ set -u
 i686-w64-mingw32-gcc -O2 -Wall -o display_bits.exe "$TAV_ROOT/tests/wine/tools/display_bits.c" -lgdi32 \
   || fail "cannot build display_bits.exe"
 
-cat >shot.tav <<'TAV'
-WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
-DRAW "Colours" BOX 30, 20, 80, 120 COLOR 0, 255, 0
-DRAW "Colours" BOX 30, 200, 80, 300 COLOR 0, 0, 255
+{ echo "$COLOURS_WINDOW"; cat <<'TAV'; } >shot.tav
 ? TAVRIN(2, "Colours", 0, 0.0, "colours.bmp")
 ? TAVRIN(0, "", 0, 0.0, "screen.bmp")
 TAV

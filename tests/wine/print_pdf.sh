@@ -6,9 +6,7 @@
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 
-windows='WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
-DRAW "Colours" BOX 30, 20, 80, 120 COLOR 0, 255, 0
-DRAW "Colours" BOX 30, 200, 80, 300 COLOR 0, 0, 255
+windows="$COLOURS_WINDOW"'
 DRAW "Colours" TEXT 40, 120 "tavrin" COLOR 255, 255, 255
 WINDOW "Edge" AT 500, -100, 600, 100 FILL 255, 255, 0'
 

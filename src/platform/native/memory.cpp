@@ -1,9 +1,11 @@
 // Native movable global memory. Growth always moves the data, so that a caller who
-// keeps an address across a resize is caught by the sanitizers rather than by luck.
+// keeps an address across a resize is caught by the sanitizers rather than by luck; the
+// misuses of a lock are reported where they happen (memory.h).
 #include "platform/native/memory.h"
 
 #include "platform/native/errors.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +29,16 @@ void Count(uint32_t NativeMemoryCalls::*call) {
     if (counted != nullptr) ++(counted->*call);
 }
 
+void AbortOnMisuse(NativeMemoryMisuse misuse, HGLOBAL mem, UINT lockCount) {
+    std::fprintf(stderr, "global memory misused: %s (block %p, lock count %u)\n", NativeMemoryMisuseName(misuse), mem,
+                 lockCount);
+    std::abort();
+}
+
+NativeMemoryMisuseHandler misuseHandler = AbortOnMisuse;
+
+void Misused(NativeMemoryMisuse misuse, HGLOBAL mem, UINT lockCount) { misuseHandler(misuse, mem, lockCount); }
+
 Block* BlockOf(HGLOBAL mem) {
     auto* b = static_cast<Block*>(mem);
     return b != nullptr && b->magic == BlockMagic ? b : nullptr;
@@ -44,6 +56,21 @@ HGLOBAL Refused(DWORD code) {
 void NativeSetAllocationLimit(SIZE_T bytes) { allocationLimit = bytes; }
 
 void NativeCountMemoryCalls(NativeMemoryCalls* into) { counted = into; }
+
+const char* NativeMemoryMisuseName(NativeMemoryMisuse misuse) {
+    switch (misuse) {
+    case NativeMemoryMisuse::ResizedWhileLocked: return "a block resized while locked";
+    case NativeMemoryMisuse::FreedWhileLocked: return "a block freed while locked";
+    case NativeMemoryMisuse::UnlockedWhenNotLocked: return "a block unlocked when not locked";
+    }
+    return "?";
+}
+
+NativeMemoryMisuseHandler NativeOnMemoryMisuse(NativeMemoryMisuseHandler handler) {
+    NativeMemoryMisuseHandler before = misuseHandler;
+    misuseHandler = handler != nullptr ? handler : AbortOnMisuse;
+    return before;
+}
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     Count(&NativeMemoryCalls::alloc);
@@ -73,7 +100,12 @@ LPVOID GlobalLock(HGLOBAL mem) {
 BOOL GlobalUnlock(HGLOBAL mem) {
     Count(&NativeMemoryCalls::unlock);
     Block* b = BlockOf(mem);
-    if (b == nullptr || b->lockCount == 0) return FALSE;
+    if (b == nullptr) return FALSE;
+    if (b->lockCount == 0) {
+        Misused(NativeMemoryMisuse::UnlockedWhenNotLocked, mem, 0);
+        SetLastError(ERROR_NOT_LOCKED);
+        return FALSE;
+    }
     --b->lockCount;
     return b->lockCount != 0;
 }
@@ -82,6 +114,11 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     Count(&NativeMemoryCalls::realloc);
     Block* b = BlockOf(mem);
     if (b == nullptr) return Refused(ERROR_INVALID_HANDLE);
+    if (b->lockCount != 0) {
+        Misused(NativeMemoryMisuse::ResizedWhileLocked, mem, b->lockCount);
+        // Every resize here moves the data, which Windows does to a locked block only when asked.
+        if (!(flags & GMEM_MOVEABLE)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
+    }
     if (OverLimit(bytes)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
     auto* data = static_cast<unsigned char*>(std::malloc(bytes == 0 ? 1 : bytes));
     if (data == nullptr) return Refused(ERROR_NOT_ENOUGH_MEMORY);
@@ -98,6 +135,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     Count(&NativeMemoryCalls::free);
     Block* b = BlockOf(mem);
     if (b == nullptr) return mem;
+    if (b->lockCount != 0) Misused(NativeMemoryMisuse::FreedWhileLocked, mem, b->lockCount);
     b->magic = 0;
     std::free(b->data);
     std::free(b);

@@ -1,6 +1,14 @@
 // Movable global memory with lock counts and zero-filled growth. An HGLOBAL is the
 // address of a small control record, so that any module of the process (the library
 // and a host linked with its own copy of this shim) can work on any block.
+//
+// The stand-in is strict where Windows is, and where Windows lets a caller off that a
+// careful test double should not: a block resized while locked (Windows moves a locked
+// block only when GMEM_MOVEABLE asks it to, and then the address the lock gave is stale;
+// without it, a locked block that must grow fails, and here every growth moves), freed
+// while locked (Windows frees it, and the lock's address points at freed memory), or
+// unlocked when it is not locked (Windows answers FALSE) is a misuse. Each is reported
+// (NativeOnMemoryMisuse), then the call does what Windows does.
 #pragma once
 
 #include "platform/native/types.h"
@@ -41,3 +49,13 @@ struct NativeMemoryCalls {
     uint32_t flags = 0;
 };
 void NativeCountMemoryCalls(NativeMemoryCalls* into);
+
+enum class NativeMemoryMisuse : uint8_t { ResizedWhileLocked, FreedWhileLocked, UnlockedWhenNotLocked };
+const char* NativeMemoryMisuseName(NativeMemoryMisuse misuse);
+
+// Test hook: called at each misuse, with the block and its lock count at the call. The
+// default, and null, writes the misuse to standard error and aborts, so that a program
+// without a handler (tavhost, a fuzz target, a benchmark) fails at once; the unit tests fail
+// the running test instead. Answers the handler set before.
+using NativeMemoryMisuseHandler = void (*)(NativeMemoryMisuse misuse, HGLOBAL mem, UINT lockCount);
+NativeMemoryMisuseHandler NativeOnMemoryMisuse(NativeMemoryMisuseHandler handler);
