@@ -4,6 +4,7 @@
 # buffer ends the process at once with STATUS_STACK_BUFFER_OVERRUN, before any handler of the
 # program's runs or the function returns, whether the function's check or the fortified call
 # catches it.
+# Windows versions: default only (the guard and its end do not depend on the version)
 set -u
 fail() { echo "FAIL: $*"; exit 1; }
 src=$TAV_ROOT/tests/wine/tools/stack_guard.cpp
