@@ -7,14 +7,20 @@
 //
 //   commands_timing [--library PATH] [--raw FILE] [--filter TEXT] [--quick]
 //   commands_timing --callgrind [--library PATH] [--filter TEXT]     (natively, under callgrind)
+//   commands_timing --against OTHER [--library PATH] [--rounds N] [--raw FILE] [--filter TEXT] [--quick]
 //
 // --raw also writes one tab-separated line per row to FILE, for scripts to join; --quick
 // uses shorter batches.
+// --against times every case with the library and with OTHER, another build of it (the one
+// without stack protection, say), by turns in the same run: each row N times with each
+// (default 3), the faster time of each kept, and prints the first's over the other's.
 // --callgrind runs each row a fixed number of times between a zeroing and a dump of
 // callgrind's counts, named "ROW|FORM|BYTES|RUNS", so that a script divides the
 // instructions by the bytes (valgrind --tool=callgrind --dump-instr=no ...).
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -37,6 +43,8 @@ namespace {
 
 struct Options {
     std::string library = DefaultLibrary();
+    std::string against;
+    int rounds = 3;
     std::string raw;
     bool quick = false;
     bool callgrind = false;
@@ -150,8 +158,59 @@ int Run(const Options& options) {
     return failed ? 1 : 0;
 }
 
+// Both libraries row by row, by turns, so that the machine's noise falls on both alike; a run
+// only ever gets slower for noise, so each keeps its fastest round.
+int RunAgainst(const Options& options) {
+    Bench first(options.library);
+    Bench other(options.against);
+    bool failed = false;
+    struct Line {
+        std::string label;
+        size_t bytes;
+        double firstNs, otherNs;
+    };
+    std::vector<Line> lines;
+    for (const Row& row : Rows()) {
+        if (row.c == nullptr || !Selected(options, row.c->name)) continue;
+        auto a = first.prepare(*row.c, row.bytes, row.form);
+        auto b = other.prepare(*row.c, row.bytes, row.form);
+        double best[2] = {0, 0};
+        for (int round = 0; round < options.rounds; ++round) {
+            const double times[2] = {Measure(*a, options), Measure(*b, options)};
+            for (int i = 0; i < 2; ++i) {
+                if (times[i] < 0) failed = true;
+                if (round == 0 || times[i] < best[i]) best[i] = times[i];
+            }
+        }
+        std::cerr << "." << std::flush;
+        lines.push_back({std::string(row.c->name) + " " + FormName(row.form), row.bytes, best[0], best[1]});
+    }
+    std::cerr << '\n';
+    if (failed) {
+        std::cerr << "commands_timing: a case failed or left a block behind\n";
+        return 1;
+    }
+    std::cout << "library: " << options.library << "\nagainst: " << options.against << '\n';
+    std::printf("%-44s %8s %12s %12s %7s\n", "case", "bytes", "library ns", "against ns", "ratio");
+    for (const Line& line : lines)
+        std::printf("%-44s %8zu %12.1f %12.1f %7.3f\n", line.label.c_str(), line.bytes, line.firstNs, line.otherNs,
+                    line.firstNs / line.otherNs);
+    std::fflush(stdout);
+    if (!options.raw.empty()) {
+        std::ofstream raw(options.raw, std::ios::binary);
+        for (const Line& line : lines)
+            raw << line.label << '\t' << line.bytes << '\t' << line.firstNs << '\t' << line.otherNs << '\n';
+        if (!raw) {
+            std::cerr << "commands_timing: cannot write " << options.raw << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
 int Usage() {
-    std::cerr << "usage: commands_timing [--library PATH] [--raw FILE] [--quick] [--filter TEXT] [--callgrind]\n";
+    std::cerr << "usage: commands_timing [--library PATH] [--against OTHER [--rounds N]] [--raw FILE] [--quick]"
+                 " [--filter TEXT] [--callgrind]\n";
     return 2;
 }
 
@@ -163,6 +222,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--library" && i + 1 < argc) {
             options.library = argv[++i];
+        } else if (arg == "--against" && i + 1 < argc) {
+            options.against = argv[++i];
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            options.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--filter" && i + 1 < argc) {
             options.filter = argv[++i];
         } else if (arg == "--raw" && i + 1 < argc) {
@@ -180,6 +243,10 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        if (!options.against.empty()) {
+            if (options.callgrind) return Usage();
+            return RunAgainst(options);
+        }
         return Run(options);
     } catch (const std::exception& e) {
         std::cerr << "commands_timing: " << e.what() << '\n';

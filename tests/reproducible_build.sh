@@ -1,8 +1,9 @@
 #!/bin/bash
 # Two Windows builds of the tree, each in a new folder of its own (different names and depths)
 # and one after the other, give the same tavrin.dll, diagnostic tavrin.dll and tavhost.exe byte
-# for byte, and scripts/package makes the same zip of both. The tree's files are copied as they are now,
-# tracked and new ones alike, without build/.
+# for byte, and scripts/package makes the same zip of both, unsigned and signed with one key (a
+# throwaway one, tests/signing.bash). The tree's files are copied as they are now, tracked and
+# new ones alike, without build/.
 #
 #   tests/reproducible_build.sh [WORK-FOLDER]      (default: a new temporary folder)
 #
@@ -33,12 +34,19 @@ copy_tree() {  # copy_tree DEST
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 315532800)}
 unset SOURCE_DATE_EPOCH
 
+# shellcheck source=SCRIPTDIR/signing.bash
+. "$ROOT/tests/signing.bash"
+make_test_signers "$work/keys" unused >/dev/null || { echo "FAIL reproducible build: cannot make a signing key"; exit 1; }
+
 for dir in "${copies[@]}"; do
   copy_tree "$dir" || { echo "FAIL reproducible build: cannot copy the tree to $dir"; exit 1; }
   if ! (cd "$dir" && cmake --preset mingw && cmake --build build/mingw -j "$JOBS" \
         && cmake --preset mingw-trace && cmake --build build/mingw-trace -j "$JOBS" \
         && SOURCE_DATE_EPOCH=$epoch bash scripts/package --build build/mingw \
-             --diagnostic build/mingw-trace/tavrin.dll --out package) >"$dir.log" 2>&1; then
+             --diagnostic build/mingw-trace/tavrin.dll --out package \
+        && SOURCE_DATE_EPOCH=$epoch bash scripts/package --build build/mingw \
+             --diagnostic build/mingw-trace/tavrin.dll --out signed \
+             --sign "$work/keys/publisher.key" "$work/keys/publisher.pem") >"$dir.log" 2>&1; then
     tail -n 30 "$dir.log"
     echo "FAIL reproducible build: the build in $dir failed (log: $dir.log)"
     exit 1
@@ -47,7 +55,7 @@ for dir in "${copies[@]}"; do
 done
 
 status=0
-for product in build/mingw/tavrin.dll build/mingw-trace/tavrin.dll build/mingw/host/tavhost.exe package/*.zip; do
+for product in build/mingw/tavrin.dll build/mingw-trace/tavrin.dll build/mingw/host/tavhost.exe package/*.zip signed/*.zip; do
   # shellcheck disable=SC2086  # the zip's name is a pattern
   a=$(ls ${copies[0]}/$product) b=$(ls ${copies[1]}/$product)
   if cmp -s "$a" "$b"; then
@@ -57,6 +65,11 @@ for product in build/mingw/tavrin.dll build/mingw-trace/tavrin.dll build/mingw/h
     status=1
   fi
 done
+# shellcheck disable=SC2086  # the zips' names are patterns
+if cmp -s ${copies[0]}/package/*.zip ${copies[0]}/signed/*.zip; then
+  echo "the signed package is the unsigned one"
+  status=1
+fi
 if [ "$status" = 0 ]; then
   rm -rf "$work"
   echo "PASS reproducible build"

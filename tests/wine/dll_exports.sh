@@ -2,6 +2,7 @@
 # needs nothing beyond the system's own DLLs (a runtime DLL of the compiler would fail to load on
 # a machine without it).
 # Windows versions: default only (runs no Windows program)
+# 64-bit prefix: left out (reads the file only)
 set -u
 dll=$TAV_MINGW_BUILD/tavrin.dll
 objdump=$(command -v i686-w64-mingw32-objdump || command -v objdump)

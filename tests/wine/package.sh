@@ -76,10 +76,11 @@ done
 grep -q '^  diagnostic\\tavrin.dll ' "$top/README.txt" || fail "README.txt does not name diagnostic\\tavrin.dll"
 
 # A new prefix, with nothing in it but what the package brings, made as the environment makes its
-# own (its home and temporary files in the state folder, no menu entries).
+# own (its home and temporary files in the state folder, no menu entries; 64-bit in the 64-bit
+# prefix's pass).
 # shellcheck source=SCRIPTDIR/../../scripts/wine-env
 . "$TAV_ROOT/scripts/wine-env"
-export WINEPREFIX=$PWD/prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX=$PWD/prefix WINEARCH=${TAV_WINE_ARCH:-win32} WINEDEBUG=-all
 stop_prefix() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; }
 trap stop_prefix EXIT
 wl_prefix_init "$WINEPREFIX" wineboot.log || { cat wineboot.log; fail "wineboot failed"; }

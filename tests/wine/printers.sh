@@ -1,6 +1,7 @@
 # The printers the print tests rely on: the raw queue hands over a job's bytes unchanged, and the
 # PDF printer writes a PDF named after the job's title into TAV_PDF_DIR.
 # Windows versions: default only (prints, runs no Windows program)
+# 64-bit prefix: left out (runs no Windows program)
 set -u
 printf 'raw\0\377\r\n\f' >job.bin
 rm -f "$TAV_RAW_FILE"

@@ -4,6 +4,7 @@
 # a job printed in either arrives in that one's raw queue only; stopped, it leaves nothing
 # running, and the first one's printers are as they were.
 # Windows versions: default only (prints, makes a prefix of its own)
+# 64-bit prefix: left out (the environment's own isolation, not the library)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"
 first="$CUPS_SERVER $TAV_RAW_FILE $DISPLAY $WINEPREFIX"

@@ -3,6 +3,7 @@
 # Their LegalCopyright is the licence's holder line, and the diagnostic DLL's description says that
 # it is the diagnostic build, which Explorer's Properties show: the product's does not.
 # Windows versions: default only (reads the files)
+# 64-bit prefix: left out (reads the files)
 set -u
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$TAV_MINGW_BUILD/CMakeCache.txt")
 [ -n "$version" ] || { echo "no CMAKE_PROJECT_VERSION in $TAV_MINGW_BUILD/CMakeCache.txt"; exit 1; }

@@ -19,6 +19,11 @@
 // The kernels' small helpers are inlined into every loop: at -O0 too, where a call would
 // pass vectors through memory.
 #define TAV_INLINE inline __attribute__((always_inline))
+// The vector loops keep no buffer in their frames, only vectors and a lambda's references to
+// their arguments, and write nothing there from the text; the stack protector would check them
+// all the same, and its check reshapes their register use (AFTERATC's pair search ran 4 % more
+// instructions with it). They go without it; docs/house.md gives the figures.
+#define TAV_UNGUARDED __attribute__((no_stack_protector))
 
 namespace tav {
 
