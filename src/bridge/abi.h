@@ -93,15 +93,14 @@ static_assert(sizeof(ArgRecord) == 36);
 struct ArgBlock {
     int16_t count;
 
+    // Argument n, counted from 1 as the commands name them; passed when count >= n.
+    bool has(int n) const { return count >= n; }
     // The records lie behind the count, beyond this struct's own two bytes: the address is
     // formed as a number so that the compiler does not take the struct's size as the limit.
-    ArgRecord& record(int k) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k); }
-    const ArgRecord& record(int k) const {
-        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k);
+    ArgRecord& arg(int n) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1)); }
+    const ArgRecord& arg(int n) const {
+        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1));
     }
-    // Argument n counted from 1, as the commands name them; present when count >= n.
-    bool has(int n) const { return count >= n; }
-    ArgRecord& arg(int n) { return record(n - 1); }
 };
 static_assert(offsetof(ArgBlock, count) == 0);
 static_assert(sizeof(ArgBlock) == 2);

@@ -43,7 +43,7 @@ uint32_t TAV_FASTCALL PlantingDispatch(tav::HostCall* call) {
     if (call->request == tav::RequestCallHandler) {
         // Only the command itself: a request it makes in turn is left as it is.
         for (const Plant& p : planting) {
-            tav::ArgRecord& record = call->argBlock.record(p.argument - 1);
+            tav::ArgRecord& record = call->argBlock.arg(p.argument);
             if (p.word) record.value.intValue = *p.word;
             if (p.length) {
                 record.value.length = *p.length;

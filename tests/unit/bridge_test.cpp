@@ -545,9 +545,9 @@ TEST(MyTest, ReadsTheCurrencyFieldOfTheFirstRecordWhateverItsType) {
     host.attach();
     CaptureResults(host);
     host.args()->count = 0;  // neither the count nor the type letter is looked at
-    host.args()->record(0).type = 'I';
+    host.args()->arg(1).type = 'I';
     int64_t v = -123456789;
-    std::memcpy(&host.args()->record(0).value.currencyValue, &v, 8);
+    std::memcpy(&host.args()->arg(1).value.currencyValue, &v, 8);
     host.request(RequestCallHandler, 0, 0, reinterpret_cast<void*>(&MYTEST));
     EXPECT_EQ(lastValue.type, 'I');
     EXPECT_EQ(lastValue.width, 10);
