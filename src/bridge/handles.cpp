@@ -114,11 +114,12 @@ uint32_t GetSlot(uint32_t s) {
     return t->slot(s);
 }
 
-TerminatedText::TerminatedText(const HostValue& value) : length_(value.length) {
-    MemHandle h = value.handle;
-    if (length_ == 0xFFFFFFFFu || ResizeHandle(h, length_ + 1) == 0) return;
+TerminatedText::TerminatedText(const HostValue& value) {
+    const uint32_t length = value.length;
+    const MemHandle h = value.handle;
+    if (length == 0xFFFFFFFFu || ResizeHandle(h, length + 1) == 0) return;
     lock_.lock(h);
-    if (lock_.data() != nullptr) lock_.data()[length_] = 0;
+    if (lock_.data() != nullptr) lock_.data()[length] = 0;
 }
 
 }  // namespace tav
