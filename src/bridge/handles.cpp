@@ -85,10 +85,10 @@ uint8_t* HandlePointer(MemHandle h) {
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
     HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr || bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
-    return TAV_FAILED(GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) != mem, "GlobalReAlloc",
-                      trace::Number("bytes", bytes + BlockHeaderSize))
-               ? 0
-               : 1;
+    if (TAV_FAILED(GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) != mem, "GlobalReAlloc",
+                   trace::Number("bytes", bytes + BlockHeaderSize)))
+        return 0;
+    return 1;
 }
 
 uint32_t AllocSlot(uint32_t value) {

@@ -95,10 +95,10 @@ int32_t SetPermissions(ArgBlock* args, int mode) {
     case NameRead::NoMemory: return PermissionNoMemory;
     default: return PermissionNoName;
     }
-    return TAV_FAILED(_chmod(name->c_str(), mode) != 0, "_chmod", trace::Text("file", name->c_str()),
-                      trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only"))
-               ? PermissionRefused
-               : PermissionSet;
+    if (TAV_FAILED(_chmod(name->c_str(), mode) != 0, "_chmod", trace::Text("file", name->c_str()),
+                   trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only")))
+        return PermissionRefused;
+    return PermissionSet;
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
     // A file cut short (a full disk) holds no picture a reader can open.
-    return TAV_FAILED(written != dibSize, "WriteFile", trace::Text("file", path), trace::Number("bytes", dibSize),
-                      trace::Number("written", written))
-               ? BitmapNotWritten
-               : BitmapWritten;
+    if (TAV_FAILED(written != dibSize, "WriteFile", trace::Text("file", path), trace::Number("bytes", dibSize),
+                   trace::Number("written", written)))
+        return BitmapNotWritten;
+    return BitmapWritten;
 }
 
 }  // namespace tav

@@ -119,9 +119,9 @@ int32_t SendFile(ArgBlock* args) {
     }
     if (*textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
     // A job that failed above stays unended, with what was written, when the printer closes.
-    return TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str()))
-               ? PrintJobFailed
-               : PrintSent;
+    if (TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str())))
+        return PrintJobFailed;
+    return PrintSent;
 }
 
 }  // namespace
