@@ -33,25 +33,26 @@ constexpr UINT PieceSize = 512;
 char DocumentName[] = "Binary File";
 char RawDataType[] = "RAW";
 
+struct SpoolerPrinter {
+    using Handle = HANDLE;
+    static HANDLE none() { return nullptr; }
+    static bool holds(HANDLE h) { return h != nullptr; }
+    static void close(HANDLE h) { ClosePrinter(h); }
+};
+
 class OpenedPrinter {
 public:
-    OpenedPrinter() = default;
-    ~OpenedPrinter() {
-        if (printer_ != nullptr) ClosePrinter(printer_);
-    }
-    OpenedPrinter(const OpenedPrinter&) = delete;
-    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
     bool open(const char* name) {
         HANDLE h = nullptr;
         if (TAV_FAILED(!OpenPrinterA(const_cast<char*>(name), &h, nullptr), "OpenPrinterA", trace::Text("printer", name)))
             return false;
-        printer_ = h;
+        printer_.reset(h);
         return true;
     }
-    HANDLE get() const { return printer_; }
+    HANDLE get() const { return printer_.get(); }
 
 private:
-    HANDLE printer_ = nullptr;
+    SystemHandle<SpoolerPrinter> printer_;
 };
 
 // One WritePrinter call per stretch; a stretch the spooler takes only in part is a
