@@ -73,9 +73,8 @@ void ReturnLoadedValue(const LoadedVariable& loaded);
 // block the value names stays the caller's. Answers 0, or the host error of a refusal.
 int32_t StoreValue(HostRef& ref, const HostValue& value);
 // The same for an integer; the host's answer is not looked at. An argument record that
-// should be a reference is passed as it is: the host checks it.
+// should be a reference is passed as it is (RawReference): the host checks it.
 void StoreInteger(HostRef& ref, int32_t value);
-inline void StoreInteger(ArgRecord& record, int32_t value) { StoreInteger(record.ref, value); }
 
 // --- windows -------------------------------------------------------------------------
 

@@ -78,6 +78,7 @@ int32_t ReadName(const ArgRecord& record, std::optional<TerminatedText>& name) {
     case NameRead::WrongType: return PrintWrongType;
     case NameRead::Empty: return PrintEmptyName;
     case NameRead::NoMemory: return PrintNoMemory;
+    case NameRead::NotPassed: break;  // not from TakeName: the record is required
     }
     return PrintNoMemory;
 }
@@ -90,7 +91,7 @@ int32_t SendFile(ArgBlock* args) {
 
     if (int32_t code = ReadName(args->arg(1), printerName); code != PrintSent) return code;
     if (int32_t code = ReadName(args->arg(2), fileName); code != PrintSent) return code;
-    const std::optional<int32_t> textMode = IntegerArgWithin(args, 3, INT32_MIN, INT32_MAX, 0);
+    const std::optional<int32_t> textMode = CheckedIntegerArg(args, 3, 0);
     if (!textMode) return PrintWrongType;
 
     LockedGlobalBlock block(WorkBlockSize);

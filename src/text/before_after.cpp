@@ -143,8 +143,8 @@ int32_t ReturnCut(ArgBlock* args, SpanOf spanOf) {
     TextArg search;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, search, pendingError) && ResolveTextArg(args, 2, text, pendingError)) {
-        const int32_t flags = RawIntegerArg(args, 3, 0);
+    if (ResolveText(args->arg(1), search, pendingError) && ResolveText(args->arg(2), text, pendingError)) {
+        const int32_t flags = RawIntegerArgOr(args, 3, 0);
         const TextSpan span = spanOf(search.bytes, search.length, text.bytes, text.length, flags);
         AssignSpan(result, text.bytes, span, CutCase(flags), pendingError);
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bridge/abi.h"
+#include "bridge/args.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
 
@@ -31,9 +32,15 @@ struct TextArg {
     TextArg& operator=(const TextArg&) = delete;
 };
 
-// Resolves argument k (counted from 1). True when it gave a text, possibly empty; false for
-// no text, in which case pendingError says whether that was a failure.
-bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError);
+// Resolves a required text argument, whatever the count says, by its form (FormOf). True
+// when it gave a text: a C or V value or a variable's text, possibly empty, or a field's
+// contents of one byte or more. False for no text (a field of length 0, a variable that
+// holds something else, a record of another type, a failure), and then pendingError says
+// whether it was a failure.
+bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError);
+inline bool ResolveText(ArgRecord& record, TextArg& arg, int32_t& pendingError) {
+    return ResolveText(FormOf(record), arg, pendingError);
+}
 
 // Releases what `arg` holds; afterwards it holds nothing.
 void ReleaseTextArg(TextArg& arg);

@@ -127,8 +127,8 @@ int32_t ReturnTrimmed(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
-        const int32_t flags = RawIntegerArg(args, 2, 0);
+    if (ResolveText(args->arg(1), text, pendingError) && text.length > 0) {
+        const int32_t flags = RawIntegerArgOr(args, 2, 0);
         AssignSpan(result, text.bytes, CtrimSpan(text.bytes, text.length, flags), CtrimCase(flags), pendingError);
     }
     ReturnText(result, pendingError);
@@ -139,7 +139,7 @@ int32_t ReturnJoined(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
+    if (ResolveText(args->arg(1), text, pendingError) && text.length > 0) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
         const uint32_t length = JoinedSize(text.bytes, text.length);
