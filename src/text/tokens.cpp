@@ -267,7 +267,8 @@ int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
 }
 
 // A NUL cannot go back as a terminated string: it goes as a one-byte character value.
-int32_t ReturnNul() {
+// Answers the error to raise, 0 for none.
+int32_t HandOverNul() {
     uint8_t* data = nullptr;
     OwnedHandle block(AllocLockedHandle(1, data));
     if (!block) return ErrorNoMemory;
@@ -278,15 +279,16 @@ int32_t ReturnNul() {
     return 0;
 }
 
-// The byte asked for, returned as a text of one character (or none).
-int32_t ReturnPickedChar(ArgBlock* args) {
+// The byte asked for, handed over as a text of one character (or none). Answers the error
+// to raise, 0 for none.
+int32_t HandOverChar(ArgBlock* args) {
     PickedChar picked;
     if (const int32_t error = PickChar(FormOf(args->arg(1)), RawInteger(args->arg(2)), picked)) return error;
     if (!picked.found) {
         ReturnString("");
         return 0;
     }
-    if (picked.byte == 0) return ReturnNul();
+    if (picked.byte == 0) return HandOverNul();
     const char one[2] = {static_cast<char>(picked.byte), 0};
     ReturnString(one);
     return 0;
@@ -295,7 +297,7 @@ int32_t ReturnPickedChar(ArgBlock* args) {
 }  // namespace
 
 void TAV_FASTCALL ITHCHAR(ArgBlock* args) {
-    if (const int32_t error = ReturnPickedChar(args)) RaiseError(error);
+    if (const int32_t error = HandOverChar(args)) RaiseError(error);
 }
 
 }  // namespace tav

@@ -121,9 +121,9 @@ void JoinLines(const uint8_t* t, int32_t n, uint8_t* out) {
 
 namespace {
 
-// Each command's result is handed over while its text is held; the pending error is raised
-// once the text is released.
-int32_t ReturnTrimmed(ArgBlock* args) {
+// Each hands its command's result over while the text is held, and answers the pending
+// error, which the command raises once the text is released.
+int32_t HandOverTrimmed(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
@@ -135,7 +135,7 @@ int32_t ReturnTrimmed(ArgBlock* args) {
     return pendingError;
 }
 
-int32_t ReturnJoined(ArgBlock* args) {
+int32_t HandOverJoined(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
@@ -153,11 +153,11 @@ int32_t ReturnJoined(ArgBlock* args) {
 }  // namespace
 
 void TAV_FASTCALL CTRIM(ArgBlock* args) {
-    if (const int32_t error = ReturnTrimmed(args)) RaiseError(error);
+    if (const int32_t error = HandOverTrimmed(args)) RaiseError(error);
 }
 
 void TAV_FASTCALL TO1LINE(ArgBlock* args) {
-    if (const int32_t error = ReturnJoined(args)) RaiseError(error);
+    if (const int32_t error = HandOverJoined(args)) RaiseError(error);
 }
 
 }  // namespace tav
