@@ -36,7 +36,8 @@ bool PreferCurrent(const HostValue& title, uint32_t& w) {
     return true;
 }
 
-bool LookUpTitle(const HostValue& title, uint32_t& w) {
+// The window bearing a title, 0 for none. False when the title could not be terminated.
+bool FindTitled(const HostValue& title, uint32_t& w) {
     TerminatedText text(title);
     if (!text.ok()) return false;
     w = WindowTitled(text.c_str());
@@ -49,7 +50,7 @@ bool LookUpTitle(const HostValue& title, uint32_t& w) {
 void ReturnEdge(ArgBlock* args, WindowEdge own, WindowEdge mainEdge) {
     uint32_t w = 0;
     if (const HostValue* title = NonEmptyTextArgOrNull(args, 1)) {
-        if (!LookUpTitle(*title, w)) RaiseError(ErrorNoMemory);
+        if (!FindTitled(*title, w)) RaiseError(ErrorNoMemory);
     } else {
         w = WindowArgOr(args, 1, 0);
     }
