@@ -1,6 +1,7 @@
-// TAVRIN(windowChoice, windowTitle, copies, enlargement, fileName): prints one of the
-// host's windows, or the whole screen, as the display shows it, on the default printer;
-// or writes the picture to a bitmap file. The outcome is a result code, never an error.
+// TAVRIN([windowChoice [, windowTitle [, copies [, enlargement [, fileName]]]]]): prints
+// one of the host's windows, or the whole screen, as the display shows it, on the default
+// printer; or writes the picture to a bitmap file. The outcome is a result code, never an
+// error.
 #include <cstring>
 #include <optional>
 

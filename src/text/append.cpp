@@ -1,4 +1,4 @@
-// ADDS2TOS1(@variable, addition, options): appends a text to a memory variable's text,
+// ADDS2TOS1(@variable, addition [, options]): appends a text to a memory variable's text,
 // with line breaks before or after on request. The addition is resolved like any text
 // argument, except a field's contents, which are read straight into the grown value.
 #include <cstring>

@@ -1,7 +1,7 @@
 // The mouse cursor, through the system, and whether a name is known to the host.
 //   SHOWCURSOR(), HIDECURSOR()   the system's display count afterwards
 //   SETCURSOR([shape])           1: the hourglass; anything else: the arrow
-//   VARORFIELD(name, [area])     1 when the name denotes a variable or a field there, else 0
+//   VARORFIELD(name [, area])    1 when the name denotes a variable or a field there, else 0
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
