@@ -183,7 +183,7 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     call.dib.reset(CaptureToDib(rect));
     if (!call.dib) return TavrinNoImage;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(call.dibLock.lock(call.dib.get()));
-    if (TAV_FAILED(header == nullptr, "GlobalLock", trace::Note("the picture"))) return TavrinNoImage;
+    if (header == nullptr) return TavrinNoImage;
     return PrintDibPages(PrinterContext, header, DibPixels(header), place, copies) == 0 ? TavrinDone
                                                                                           : TavrinNotPrinted;
 }
