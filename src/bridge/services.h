@@ -29,7 +29,8 @@ uint32_t Call(ServiceCall& call);
 }  // namespace detail
 
 // Calls host service `code` with up to five 32-bit arguments (addresses allowed) and
-// answers its param0. Does not return when the host answers with code 83 or 84.
+// answers its param0. Does not return when the host answers with code 83 or 84 while a
+// request runs.
 template <typename... Args>
 uint32_t CallService(Service code, Args... args) {
     static_assert(sizeof...(Args) <= 5, "a service takes at most five arguments");
