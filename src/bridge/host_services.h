@@ -4,6 +4,7 @@
 // the host expects them; services.h has the call itself, the results and the errors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bridge/abi.h"
@@ -83,6 +84,8 @@ struct PositionPair {
     uint32_t horizontal = 0;
     uint32_t vertical = 0;
 };
+static_assert(offsetof(PositionPair, horizontal) == 0);
+static_assert(offsetof(PositionPair, vertical) == 4);
 static_assert(sizeof(PositionPair) == 8);
 
 // The host's current window; 0 for none.
