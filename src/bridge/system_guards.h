@@ -12,7 +12,7 @@ namespace tav {
 
 // One system object, closed when the guard goes unless it was released. `Kind` says what
 // the object is: its Handle type, the value that holds none, and the call that closes it.
-// Every handle that is closed by one call whatever it was used for is held this way.
+// Every handle that one call closes is held this way.
 template <typename Kind>
 class SystemHandle {
 public:

@@ -156,8 +156,8 @@ int32_t TokenCount(ArgBlock* args, int32_t& count) {
     return pendingError;
 }
 
-// ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it is a
-// variable's text, stays held in `set` until the command ends.
+// ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it gives
+// one, stays held in `set` until the command ends.
 int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32_t& pendingError) {
     const int32_t n = text.length;
     if (n == 0) return -1;
