@@ -94,12 +94,8 @@ struct RecordForm {
     bool emptyText() const { return kind == Text && text->length == 0; }
 };
 
-inline RecordForm FormOf(ArgRecord& r) {
-    if (IsText(r)) return {RecordForm::Text, &r.value, nullptr};
-    if (IsVariableRef(r)) return {RecordForm::Variable, nullptr, &r.ref};
-    if (IsFieldRef(r)) return {RecordForm::Field, nullptr, &r.ref};
-    return {};
-}
+// Out of line (args.cpp): the text commands call it often enough for one copy to matter.
+RecordForm FormOf(ArgRecord& r);
 
 // A name of a file, a printer or a window: a C record (a V is the wrong type) made a
 // terminated string on its own block, which keeps the byte it grew by. Its length is the
