@@ -202,7 +202,7 @@ CallResult Runtime::call(const tav::CommandInfo& row, const std::vector<Argument
     bool filled = true;
     for (size_t k = 0; k < pending.size() && filled; ++k) {
         size_t before = blocks.size();
-        filled = fillRecord(call.argBlock.record(static_cast<int>(k)), pending[k], blocks);
+        filled = fillRecord(call.argBlock.arg(static_cast<int>(k) + 1), pending[k], blocks);
         if (blocks.size() > before) argBlocks.emplace_back(static_cast<uint32_t>(k + 1), blocks.back());
     }
 
@@ -247,7 +247,7 @@ RepeatedCall::RepeatedCall(Runtime& runtime, std::string_view name, const std::v
     call.target = reinterpret_cast<void*>(row->handler);
     call.argBlock.count = static_cast<int16_t>(args.size());
     for (size_t k = 0; k < pending.size(); ++k) {
-        if (!runtime.fillRecord(call.argBlock.record(static_cast<int>(k)), pending[k], blocks_)) {
+        if (!runtime.fillRecord(call.argBlock.arg(static_cast<int>(k) + 1), pending[k], blocks_)) {
             for (tav::MemHandle h : blocks_) runtime_.freeBlock(h);
             throw UsageError("no block for argument " + std::to_string(k + 1));
         }

@@ -52,12 +52,14 @@ struct HostValue {
     uint32_t unused2;
 };
 static_assert(offsetof(HostValue, type) == 0);
+static_assert(offsetof(HostValue, unused1) == 1);
 static_assert(offsetof(HostValue, width) == 2);
 static_assert(offsetof(HostValue, length) == 4);
 static_assert(offsetof(HostValue, intValue) == 8);
 static_assert(offsetof(HostValue, realValue) == 12);
 static_assert(offsetof(HostValue, currencyValue) == 20);
 static_assert(offsetof(HostValue, handle) == 28);
+static_assert(offsetof(HostValue, unused2) == 32);
 static_assert(sizeof(HostValue) == 36);
 
 // A reference to a memory variable (where <= 0) or to a field of the table open in
@@ -68,6 +70,7 @@ struct HostRef {
     int16_t where;
     uint8_t hostData[33];
 };
+static_assert(offsetof(HostRef, type) == 0);
 static_assert(offsetof(HostRef, where) == 1);
 static_assert(offsetof(HostRef, hostData) == 3);
 static_assert(sizeof(HostRef) == 36);
@@ -81,22 +84,25 @@ union ArgRecord {
     HostValue value;
     HostRef ref;
 };
+static_assert(offsetof(ArgRecord, type) == 0);
+static_assert(offsetof(ArgRecord, value) == 0);
+static_assert(offsetof(ArgRecord, ref) == 0);
 static_assert(sizeof(ArgRecord) == 36);
 
 // The arguments of one call: a count, then `count` records of 36 bytes each.
 struct ArgBlock {
     int16_t count;
 
+    // Argument n, counted from 1 as the commands name them; passed when count >= n.
+    bool has(int n) const { return count >= n; }
     // The records lie behind the count, beyond this struct's own two bytes: the address is
     // formed as a number so that the compiler does not take the struct's size as the limit.
-    ArgRecord& record(int k) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k); }
-    const ArgRecord& record(int k) const {
-        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * k);
+    ArgRecord& arg(int n) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1)); }
+    const ArgRecord& arg(int n) const {
+        return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1));
     }
-    // Argument n counted from 1, as the commands name them; present when count >= n.
-    bool has(int n) const { return count >= n; }
-    ArgRecord& arg(int n) { return record(n - 1); }
 };
+static_assert(offsetof(ArgBlock, count) == 0);
 static_assert(sizeof(ArgBlock) == 2);
 
 constexpr size_t ArgBlockSize(int count) { return 2 + 36 * static_cast<size_t>(count); }
@@ -113,8 +119,10 @@ struct HostCall {
 };
 static_assert(offsetof(HostCall, param0) == 0);
 static_assert(offsetof(HostCall, param1) == 4);
+static_assert(offsetof(HostCall, hostWords1) == 8);
 static_assert(offsetof(HostCall, request) == 20);
 static_assert(offsetof(HostCall, target) == 24);
+static_assert(offsetof(HostCall, hostWords2) == 28);
 static_assert(offsetof(HostCall, argBlock) == 36);
 static_assert(sizeof(HostCall) == 38);
 
@@ -147,6 +155,8 @@ struct ServiceCall {
     uint32_t param4;
 };
 static_assert(offsetof(ServiceCall, param0) == 0);
+static_assert(offsetof(ServiceCall, param1) == 4);
+static_assert(offsetof(ServiceCall, param2) == 8);
 static_assert(offsetof(ServiceCall, param3) == 12);
 static_assert(offsetof(ServiceCall, code) == 16);
 static_assert(offsetof(ServiceCall, status) == 20);

@@ -1,28 +1,45 @@
-// Reading a command's argument records. Each reader says by its name what it looks at:
+// Reading a command's argument records. A reader's name says three things:
 //
-//   ...Arg(args, n, ...)    an argument the signature makes optional: it counts only when the
-//                           count says it was passed (argument n, counted from 1)
-//   ...Of(record)           a record the signature requires: read whatever the count says
-//   Raw...                  the record's integer word, whatever its type letter
-//   the others              only a record of the type letter they name counts
+//   the count     ...Arg(args, n, ...) reads an optional argument: only when the count says
+//                 it was passed (argument n, counted from 1). A reader given a record reads a
+//                 required one, whatever the count says.
+//   the letter    Raw... reads the record whatever its type letter; the others read only a
+//                 record of the letter they name.
+//   a failure     what a record not passed, or of another letter, gives:
+//                   ...Or(..., fallback)  the fallback, for either
+//                   ...OrNull             null, for either
+//                   Checked...            `absent` when not passed; nothing (an empty
+//                                         optional) when passed with another letter or out
+//                                         of range: the command answers that its own way
+//                   Raw...                no failure: the word as it lies
+//                   TakeName, FormOf      an outcome for every case, in their enums
 //
-//   IntegerArg(args, n, absent)      an I argument's integer; `absent` when it was not passed
-//                                    or has another type
-//   RawIntegerArg(args, n, absent)   the integer word of a passed argument, whatever its type
-//   IntegerArgWithin(args, n, low, high, absent)
-//                                    an I argument from low to high; `absent` when not passed,
-//                                    nothing when it has another type or lies outside
-//   NumberArg(args, n, absent)       an N argument's number; the same
-//   ReferenceArg(args, n)            an R argument's reference; null when not passed or not R
-//   IntegerOf(record)                a required record's integer when it is an I
-//   WindowOf(record)                 a required window number: a positive I, else 0
-//   RawInteger(record), RawCurrency(record)   a required record's words, whatever its type
-//   TakeName(record, name)           a C argument made a terminated string on its own block
-//   RecordText(value)                a C or V record's bytes, read in place
+//   RawIntegerArgOr(args, n, absent)           the integer word of a passed argument
+//   IntegerArgOr(args, n, fallback)            an I argument's integer
+//   WindowArgOr(args, n, fallback)             an I argument above 0, as a window number
+//   ReferenceArgOrNull(args, n)                an R argument's reference
+//   NonEmptyTextArgOrNull(args, n)             a C or V argument of one byte or more
+//   CheckedIntegerArg(args, n, absent)         an I argument's integer
+//   CheckedIntegerArgWithin(args, n, low, high, absent)
+//                                              the same, from low to high
+//   CheckedNumberArg(args, n, absent)          an N argument's number
+//   TakeNameArg(args, n, name, empty)          TakeName of a passed argument
+//   FormOfArg(args, n)                         FormOf of a passed argument
 //
-// Options that are sums of bits are mostly read raw and numbers that mean something (a
-// window, a count, a start) tested, but each command reads as its own reference says:
-// docs/house.md names the commands that differ from that rule.
+//   RawInteger(record), RawCurrency(record)    a required record's words
+//   RawValue(record), RawReference(record)     a required record as a value, as a reference
+//   IntegerOr(record, fallback)                an I record's integer
+//   WindowOr(record, fallback)                 an I record above 0, as a window number
+//   TakeName(record, name, empty)              a C record made a terminated string
+//   FormOf(record)                             what the record holds: a C or V text, a
+//                                              variable, a field, or anything else
+//
+//   Passed(args, n)                            the count alone, for a command whose answer
+//                                              is about the count itself (ADDFILEA2B)
+//   RecordText(value)                          a C or V value's bytes, read in place
+//
+// Options that are sums of bits are mostly read raw, and numbers that mean something (a
+// window, a count, a start) tested; docs/house.md names the commands that differ.
 #pragma once
 
 #include <optional>
@@ -46,61 +63,44 @@ inline bool IsReference(const ArgRecord& r) { return r.type == 'R'; }
 inline bool IsVariableRef(const ArgRecord& r) { return r.type == 'R' && r.ref.where < 1; }
 inline bool IsFieldRef(const ArgRecord& r) { return r.type == 'R' && r.ref.where >= 1; }
 
+// --- the count ----------------------------------------------------------------------
+
+inline bool Passed(const ArgBlock* args, int n) { return args->has(n); }
+
 // --- required records ------------------------------------------------------------------
 
 inline int32_t RawInteger(const ArgRecord& r) { return r.value.intValue; }
 // The 64-bit word at offset 20, where a Y value keeps its scaled integer.
 inline int64_t RawCurrency(const ArgRecord& r) { return r.value.currencyValue; }
+inline const HostValue& RawValue(const ArgRecord& r) { return r.value; }
+// A record the host is left to check: service 29 is given it as it is.
+inline HostRef& RawReference(ArgRecord& r) { return r.ref; }
 
-inline std::optional<int32_t> IntegerOf(const ArgRecord& r) {
-    return IsInteger(r) ? std::optional<int32_t>(RawInteger(r)) : std::nullopt;
+inline int32_t IntegerOr(const ArgRecord& r, int32_t fallback) { return IsInteger(r) ? RawInteger(r) : fallback; }
+
+// A window the host numbers: a positive integer.
+inline uint32_t WindowOr(const ArgRecord& r, uint32_t fallback) {
+    return IsInteger(r) && RawInteger(r) > 0 ? static_cast<uint32_t>(RawInteger(r)) : fallback;
 }
 
-// A window the host numbers: a positive integer; 0 (no window) for anything else.
-inline uint32_t WindowOf(const ArgRecord& r) {
-    return IsInteger(r) && RawInteger(r) > 0 ? static_cast<uint32_t>(RawInteger(r)) : 0;
-}
+// What a record holds, for the commands that take a text in any of its forms. Only the
+// member of its kind is set; NotPassed comes from FormOfArg alone.
+struct RecordForm {
+    enum Kind : uint8_t { NotPassed, Text, Variable, Field, Other };
+    Kind kind = Other;
+    HostValue* text = nullptr;  // Text: the C or V value, read in place
+    HostRef* ref = nullptr;     // Variable, Field: the reference
 
-// --- optional arguments ------------------------------------------------------------------
+    bool emptyText() const { return kind == Text && text->length == 0; }
+};
 
-inline int32_t RawIntegerArg(ArgBlock* args, int n, int32_t absent) {
-    return args->has(n) ? RawInteger(args->arg(n)) : absent;
-}
+// Out of line (args.cpp): the text commands call it often enough for one copy to matter.
+RecordForm FormOf(ArgRecord& r);
 
-inline int32_t IntegerArg(ArgBlock* args, int n, int32_t absent) {
-    return args->has(n) && IsInteger(args->arg(n)) ? RawInteger(args->arg(n)) : absent;
-}
-
-inline std::optional<int32_t> IntegerArgWithin(ArgBlock* args, int n, int32_t low, int32_t high, int32_t absent) {
-    if (!args->has(n)) return absent;
-    const ArgRecord& r = args->arg(n);
-    if (!IsInteger(r) || RawInteger(r) < low || RawInteger(r) > high) return std::nullopt;
-    return RawInteger(r);
-}
-
-inline std::optional<double> NumberArg(ArgBlock* args, int n, double absent) {
-    if (!args->has(n)) return absent;
-    const ArgRecord& r = args->arg(n);
-    if (!IsNumber(r)) return std::nullopt;
-    const double number = r.value.realValue;  // a copy: the record's field may lie unaligned
-    return number;
-}
-
-inline HostRef* ReferenceArg(ArgBlock* args, int n) {
-    return args->has(n) && IsReference(args->arg(n)) ? &args->arg(n).ref : nullptr;
-}
-
-// --- texts -------------------------------------------------------------------------
-
-// A C or V argument of at least one byte.
-inline bool IsNonEmptyTextArg(ArgBlock* args, int n) {
-    return args->has(n) && IsText(args->arg(n)) && args->arg(n).value.length > 0;
-}
-
-// A name of a file, a printer or a window: a C argument (a V is the wrong type) made a
+// A name of a file, a printer or a window: a C record (a V is the wrong type) made a
 // terminated string on its own block, which keeps the byte it grew by. Its length is the
 // record's, whatever the block holds beyond it.
-enum class NameRead { Taken, WrongType, Empty, NoMemory };
+enum class NameRead { Taken, NotPassed, WrongType, Empty, NoMemory };
 enum class EmptyName { Refused, Taken };
 
 inline NameRead TakeName(const ArgRecord& r, std::optional<TerminatedText>& name, EmptyName empty = EmptyName::Refused) {
@@ -110,6 +110,60 @@ inline NameRead TakeName(const ArgRecord& r, std::optional<TerminatedText>& name
     name.emplace(r.value);
     return name->ok() ? NameRead::Taken : NameRead::NoMemory;
 }
+
+// --- optional arguments ------------------------------------------------------------------
+
+inline int32_t RawIntegerArgOr(ArgBlock* args, int n, int32_t absent) {
+    return Passed(args, n) ? RawInteger(args->arg(n)) : absent;
+}
+
+inline int32_t IntegerArgOr(ArgBlock* args, int n, int32_t fallback) {
+    return Passed(args, n) ? IntegerOr(args->arg(n), fallback) : fallback;
+}
+
+inline uint32_t WindowArgOr(ArgBlock* args, int n, uint32_t fallback) {
+    return Passed(args, n) ? WindowOr(args->arg(n), fallback) : fallback;
+}
+
+inline HostRef* ReferenceArgOrNull(ArgBlock* args, int n) {
+    return Passed(args, n) && IsReference(args->arg(n)) ? &args->arg(n).ref : nullptr;
+}
+
+inline const HostValue* NonEmptyTextArgOrNull(ArgBlock* args, int n) {
+    if (!Passed(args, n)) return nullptr;
+    const ArgRecord& r = args->arg(n);
+    return IsText(r) && r.value.length > 0 ? &r.value : nullptr;
+}
+
+inline std::optional<int32_t> CheckedIntegerArgWithin(ArgBlock* args, int n, int32_t low, int32_t high, int32_t absent) {
+    if (!Passed(args, n)) return absent;
+    const ArgRecord& r = args->arg(n);
+    if (!IsInteger(r) || RawInteger(r) < low || RawInteger(r) > high) return std::nullopt;
+    return RawInteger(r);
+}
+
+inline std::optional<int32_t> CheckedIntegerArg(ArgBlock* args, int n, int32_t absent) {
+    return CheckedIntegerArgWithin(args, n, INT32_MIN, INT32_MAX, absent);
+}
+
+inline std::optional<double> CheckedNumberArg(ArgBlock* args, int n, double absent) {
+    if (!Passed(args, n)) return absent;
+    const ArgRecord& r = args->arg(n);
+    if (!IsNumber(r)) return std::nullopt;
+    const double number = r.value.realValue;  // a copy: the record's field may lie unaligned
+    return number;
+}
+
+inline NameRead TakeNameArg(ArgBlock* args, int n, std::optional<TerminatedText>& name,
+                            EmptyName empty = EmptyName::Refused) {
+    return Passed(args, n) ? TakeName(args->arg(n), name, empty) : NameRead::NotPassed;
+}
+
+inline RecordForm FormOfArg(ArgBlock* args, int n) {
+    return Passed(args, n) ? FormOf(args->arg(n)) : RecordForm{RecordForm::NotPassed};
+}
+
+// --- texts in place --------------------------------------------------------------------
 
 // The bytes of a C or V value where they lie, its block locked while the guard lives.
 class RecordText {

@@ -8,17 +8,17 @@
 namespace tav {
 namespace {
 
-// Makes this request the target of a raised error while it runs, and gives the outer
-// request its target back on every way out.
-class UnwindScope {
+// Marks a request as running while it runs, so that a raised error unwinds to it, and
+// puts the mark back as it was (an outer request's) on every way out.
+class RequestScope {
 public:
-    UnwindScope() : saved_(UnwindTarget) { UnwindTarget = this; }
-    ~UnwindScope() { UnwindTarget = saved_; }
-    UnwindScope(const UnwindScope&) = delete;
-    UnwindScope& operator=(const UnwindScope&) = delete;
+    RequestScope() : saved_(RequestRunning) { RequestRunning = true; }
+    ~RequestScope() { RequestRunning = saved_; }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
 
 private:
-    const void* saved_;
+    bool saved_;
 };
 
 void AnswerTable(HostCall* call) {
@@ -26,7 +26,8 @@ void AnswerTable(HostCall* call) {
     call->param1 = TableAnswer;
 }
 
-void Carry(HostCall* call) {
+// Carries out one request of the host.
+void ServeRequest(HostCall* call) {
     switch (call->request) {
     case RequestAttach:
         Host.callback = reinterpret_cast<ServiceCallback>(call->target);
@@ -77,9 +78,9 @@ void Carry(HostCall* call) {
 }  // namespace tav
 
 extern "C" TAV_EXPORT uint32_t TAV_FASTCALL DispatchAPI(tav::HostCall* call) {
-    tav::UnwindScope scope;
+    tav::RequestScope scope;
     try {
-        tav::Carry(call);
+        tav::ServeRequest(call);
     } catch (const tav::HostUnwind&) {
         // A host error ended the request; the host already knows of it.
     } catch (...) {

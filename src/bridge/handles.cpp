@@ -85,10 +85,10 @@ uint8_t* HandlePointer(MemHandle h) {
 uint16_t ResizeHandle(MemHandle h, uint32_t bytes) {
     HGLOBAL mem = SystemBlock(h);
     if (mem == nullptr || bytes > 0xFFFFFFFFu - BlockHeaderSize) return 0;
-    return TAV_FAILED(GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) != mem, "GlobalReAlloc",
-                      trace::Number("bytes", bytes + BlockHeaderSize))
-               ? 0
-               : 1;
+    if (TAV_FAILED(GlobalReAlloc(mem, bytes + BlockHeaderSize, GMEM_MOVEABLE | GMEM_ZEROINIT) != mem, "GlobalReAlloc",
+                   trace::Number("bytes", bytes + BlockHeaderSize)))
+        return 0;
+    return 1;
 }
 
 uint32_t AllocSlot(uint32_t value) {
@@ -114,11 +114,12 @@ uint32_t GetSlot(uint32_t s) {
     return t->slot(s);
 }
 
-TerminatedText::TerminatedText(const HostValue& value) : length_(value.length) {
-    MemHandle h = value.handle;
-    if (length_ == 0xFFFFFFFFu || ResizeHandle(h, length_ + 1) == 0) return;
+TerminatedText::TerminatedText(const HostValue& value) {
+    const uint32_t length = value.length;
+    const MemHandle h = value.handle;
+    if (length == 0xFFFFFFFFu || ResizeHandle(h, length + 1) == 0) return;
     lock_.lock(h);
-    if (lock_.data() != nullptr) lock_.data()[length_] = 0;
+    if (lock_.data() != nullptr) lock_.data()[length] = 0;
 }
 
 }  // namespace tav

@@ -95,12 +95,9 @@ public:
     explicit TerminatedText(const HostValue& value);
     bool ok() const { return lock_.data() != nullptr; }
     const char* c_str() const { return lock_.chars(); }
-    uint32_t length() const { return length_; }
-    void unlock() { lock_.unlock(); }
 
 private:
     LockedHandle lock_;
-    uint32_t length_;
 };
 
 inline uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }

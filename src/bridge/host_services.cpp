@@ -10,8 +10,8 @@ namespace {
 constexpr uint32_t TitleRequest = 3;
 constexpr uint32_t ReadRequest = 1;
 // What the lookup service's flag asks for: the window bearing a title, or the main window.
-constexpr uint32_t LookUpTitle = 0;
-constexpr uint32_t LookUpMain = 1;
+constexpr uint32_t LookupByTitle = 0;
+constexpr uint32_t LookupMainWindow = 1;
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void ReadWindowTitle(uint32_t w, char (&buffer)[TitleBufferSize]) {
     buffer[TitleBufferSize - 1] = 0;
 }
 
-uint32_t WindowTitled(const char* title) { return CallService(ServiceLookupWindow, title, LookUpTitle); }
+uint32_t WindowTitled(const char* title) { return CallService(ServiceLookupWindow, title, LookupByTitle); }
 
-uint32_t MainWindow() { return CallService(ServiceLookupWindow, 0u, LookUpMain); }
+uint32_t MainWindow() { return CallService(ServiceLookupWindow, 0u, LookupMainWindow); }
 
 uint32_t WindowEdgeOf(uint32_t w, WindowEdge edge) { return CallService(ServiceGetWindowEdge, w, edge, 0u); }
 

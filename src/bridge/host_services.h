@@ -4,6 +4,7 @@
 // the host expects them; services.h has the call itself, the results and the errors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bridge/abi.h"
@@ -73,9 +74,8 @@ void ReturnLoadedValue(const LoadedVariable& loaded);
 // block the value names stays the caller's. Answers 0, or the host error of a refusal.
 int32_t StoreValue(HostRef& ref, const HostValue& value);
 // The same for an integer; the host's answer is not looked at. An argument record that
-// should be a reference is passed as it is: the host checks it.
+// should be a reference is passed as it is (RawReference): the host checks it.
 void StoreInteger(HostRef& ref, int32_t value);
-inline void StoreInteger(ArgRecord& record, int32_t value) { StoreInteger(record.ref, value); }
 
 // --- windows -------------------------------------------------------------------------
 
@@ -84,6 +84,8 @@ struct PositionPair {
     uint32_t horizontal = 0;
     uint32_t vertical = 0;
 };
+static_assert(offsetof(PositionPair, horizontal) == 0);
+static_assert(offsetof(PositionPair, vertical) == 4);
 static_assert(sizeof(PositionPair) == 8);
 
 // The host's current window; 0 for none.

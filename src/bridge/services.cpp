@@ -6,14 +6,14 @@
 
 namespace tav {
 
-const void* UnwindTarget = nullptr;
+bool RequestRunning = false;
 
 uint32_t detail::Call(ServiceCall& call) {
     call.status = 0;
     Host.callback(&call);
-    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && UnwindTarget != nullptr) {
+    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && RequestRunning) {
         TAV_TRACE_HOST_ERROR(static_cast<int32_t>(call.param0));
-        throw HostUnwind{UnwindTarget};
+        throw HostUnwind{};
     }
     return call.param0;
 }
@@ -71,7 +71,7 @@ void RaiseError(int32_t number) {
     TAV_TRACE_RAISE(number);
     CallService(ServiceRaiseError, number);
     // A host that lets the error pass still must not see the command go on.
-    throw HostUnwind{UnwindTarget};
+    throw HostUnwind{};
 }
 
 HostValue IntegerValue(int32_t value) {

@@ -10,13 +10,12 @@ namespace tav {
 
 // Thrown by CallService when the host answered with an error code, and caught by the
 // innermost DispatchAPI call on the stack (the request that was running), never let out
-// into a host frame. `target` names that request.
-struct HostUnwind {
-    const void* target;
-};
+// into a host frame.
+struct HostUnwind {};
 
-// The innermost running request: where a raised error resumes.
-extern const void* UnwindTarget;
+// True while DispatchAPI runs a request, which catches the unwinding. Outside one (a test
+// calling a service directly) an error code from the host unwinds nothing.
+extern bool RequestRunning;
 
 namespace detail {
 template <typename T>
@@ -30,7 +29,8 @@ uint32_t Call(ServiceCall& call);
 }  // namespace detail
 
 // Calls host service `code` with up to five 32-bit arguments (addresses allowed) and
-// answers its param0. Does not return when the host answers with code 83 or 84.
+// answers its param0. Does not return when the host answers with code 83 or 84 while a
+// request runs.
 template <typename... Args>
 uint32_t CallService(Service code, Args... args) {
     static_assert(sizeof...(Args) <= 5, "a service takes at most five arguments");

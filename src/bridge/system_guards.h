@@ -10,29 +10,43 @@
 
 namespace tav {
 
-class GlobalBlock {
+// One system object, closed when the guard goes unless it was released. `Kind` says what
+// the object is: its Handle type, the value that holds none, and the call that closes it.
+// Every handle that one call closes is held this way.
+template <typename Kind>
+class SystemHandle {
 public:
-    GlobalBlock() = default;
-    explicit GlobalBlock(HGLOBAL h) : handle_(h) {}
-    ~GlobalBlock() { reset(); }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    using Handle = typename Kind::Handle;
 
-    void reset(HGLOBAL h = nullptr) {
-        if (handle_ != nullptr) GlobalFree(handle_);
+    SystemHandle() = default;
+    explicit SystemHandle(Handle h) : handle_(h) {}
+    ~SystemHandle() { reset(); }
+    SystemHandle(const SystemHandle&) = delete;
+    SystemHandle& operator=(const SystemHandle&) = delete;
+
+    void reset(Handle h = Kind::none()) {
+        if (Kind::holds(handle_)) Kind::close(handle_);
         handle_ = h;
     }
-    HGLOBAL release() {
-        HGLOBAL h = handle_;
-        handle_ = nullptr;
+    Handle release() {
+        Handle h = handle_;
+        handle_ = Kind::none();
         return h;
     }
-    HGLOBAL get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return Kind::holds(handle_); }
 
 private:
-    HGLOBAL handle_ = nullptr;
+    Handle handle_ = Kind::none();
 };
+
+struct GlobalMemory {
+    using Handle = HGLOBAL;
+    static HGLOBAL none() { return nullptr; }
+    static bool holds(HGLOBAL h) { return h != nullptr; }
+    static void close(HGLOBAL h) { GlobalFree(h); }
+};
+using GlobalBlock = SystemHandle<GlobalMemory>;
 
 class GlobalLockGuard {
 public:
@@ -76,6 +90,13 @@ private:
     GlobalLockGuard lock_;
 };
 
+struct OpenFileNumber {
+    using Handle = HFILE;
+    static HFILE none() { return HFILE_ERROR; }
+    static bool holds(HFILE f) { return f != HFILE_ERROR; }
+    static void close(HFILE f) { _lclose(f); }
+};
+
 // A file opened by name with OpenFile, closed when the guard goes.
 //
 // OpenFile looks for a relative name ("notes.txt", "sub\notes.txt") in the program's
@@ -86,20 +107,14 @@ private:
 // copy is a block of its own, so a name of any length goes through whole.
 class OpenedFile {
 public:
-    OpenedFile() = default;
-    ~OpenedFile() {
-        if (file_ != HFILE_ERROR) _lclose(file_);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
     // False when the file cannot be opened, or the anchored name finds no memory.
     bool open(const char* name, UINT style) {
         OFSTRUCT info{};
         if (IsRootedName(name)) {
-            file_ = OpenFile(name, &info, style);
-            TAV_REFUSED_IF(file_ == HFILE_ERROR, "OpenFile", trace::Text("file", name),
+            file_.reset(OpenFile(name, &info, style));
+            TAV_REFUSED_IF(!file_, "OpenFile", trace::Text("file", name),
                            trace::Note(style == OF_READ ? "to read" : "to write"));
-            return file_ != HFILE_ERROR;
+            return static_cast<bool>(file_);
         }
         const size_t prefix = sizeof CurrentFolderPrefix - 1;
         const size_t n = std::strlen(name);
@@ -107,15 +122,15 @@ public:
         if (anchored.chars() == nullptr) return false;
         std::memcpy(anchored.chars(), CurrentFolderPrefix, prefix);
         std::memcpy(anchored.chars() + prefix, name, n + 1);
-        file_ = OpenFile(anchored.chars(), &info, style);
-        TAV_REFUSED_IF(file_ == HFILE_ERROR, "OpenFile", trace::Text("file", name),
+        file_.reset(OpenFile(anchored.chars(), &info, style));
+        TAV_REFUSED_IF(!file_, "OpenFile", trace::Text("file", name),
                        trace::Note(style == OF_READ ? "to read" : "to write"), trace::Note("in the current folder"));
-        return file_ != HFILE_ERROR;
+        return static_cast<bool>(file_);
     }
-    HFILE get() const { return file_; }
+    HFILE get() const { return file_.get(); }
 
 private:
-    HFILE file_ = HFILE_ERROR;
+    SystemHandle<OpenFileNumber> file_;
 };
 
 }  // namespace tav

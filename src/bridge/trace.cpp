@@ -193,7 +193,7 @@ CommandScope::CommandScope(const HostCall* call)
     name = NameOf(handler);
     // Read now: a handler may change its records before the line is written.
     for (int k = 0; k < argCount && k < ShownArguments; ++k) {
-        const ArgRecord& r = call->argBlock.record(k);
+        const ArgRecord& r = call->argBlock.arg(k + 1);
         argTypes[k] = r.type;
         argLengths[k] = CarriesText(r.type) ? r.value.length : 0;
     }

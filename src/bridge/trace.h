@@ -79,7 +79,8 @@ bool Refused(const char* call, std::initializer_list<Detail> details);
 #define TAV_TRACE_HOST_ERROR(number) ::tav::trace::HostError(number)
 // `failed`, evaluated once; when true, the refusal line of system call `call` is written
 // first, with the details given (trace::Text, Number, Handle, Note, DialogError).
-// For a condition that decides what the command does next.
+// For a condition that decides what the command does next: an if's, never a ternary's,
+// so that the condition stays in sight.
 #define TAV_FAILED(failed, call, ...) \
     ((failed) ? (::tav::trace::KeepSystemError(), ::tav::trace::Refused(call, {__VA_ARGS__})) : false)
 // The same as a statement of its own, where the command's next step does not hang on it:

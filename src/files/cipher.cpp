@@ -82,19 +82,21 @@ int32_t CipherVariable(HostRef& ref, const char* key) {
 
 int32_t Cipher(ArgBlock* args) {
     char key[MaxKeyBytes + 1];
-    CopyKey(args->arg(2).value, key);
+    CopyKey(RawValue(args->arg(2)), key);
 
-    ArgRecord& text = args->arg(1);
-    if (IsText(text)) {
-        RecordText bytes(text.value);
+    const RecordForm given = FormOf(args->arg(1));
+    switch (given.kind) {
+    case RecordForm::Text: {
+        RecordText bytes(*given.text);
         ApplyCipher(key, bytes.bytes(), bytes.length());
         bytes.unlock();
-        ReturnArgumentText(text.value);
+        ReturnArgumentText(*given.text);
         return 0;
     }
-    if (IsFieldRef(text)) return CipherField(text.ref, key);
-    if (IsVariableRef(text)) return CipherVariable(text.ref, key);
-    return ErrorWrongType;
+    case RecordForm::Field: return CipherField(*given.ref, key);
+    case RecordForm::Variable: return CipherVariable(*given.ref, key);
+    default: return ErrorWrongType;
+    }
 }
 
 }  // namespace

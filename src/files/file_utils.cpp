@@ -57,7 +57,8 @@ int32_t CopyName(const ArgRecord& record, int32_t notText, char (&buffer)[NameBu
 }
 
 int32_t AppendFile(ArgBlock* args) {
-    if (!args->has(2)) return AppendTooFewArguments;
+    // The count is tested before either name is read: its status comes first.
+    if (!Passed(args, 2)) return AppendTooFewArguments;
     char sourceName[NameBufferSize];
     if (int32_t status = CopyName(args->arg(1), AppendSourceNotText, sourceName); status != AppendDone) return status;
     char targetName[NameBufferSize];
@@ -88,17 +89,16 @@ int32_t AppendFile(ArgBlock* args) {
 }
 
 int32_t SetPermissions(ArgBlock* args, int mode) {
-    if (!args->has(1)) return PermissionNoName;
     std::optional<TerminatedText> name;
-    switch (TakeName(args->arg(1), name, EmptyName::Taken)) {
+    switch (TakeNameArg(args, 1, name, EmptyName::Taken)) {
     case NameRead::Taken: break;
     case NameRead::NoMemory: return PermissionNoMemory;
-    default: return PermissionNoName;
+    default: return PermissionNoName;  // not passed, or not a C
     }
-    return TAV_FAILED(_chmod(name->c_str(), mode) != 0, "_chmod", trace::Text("file", name->c_str()),
-                      trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only"))
-               ? PermissionRefused
-               : PermissionSet;
+    if (TAV_FAILED(_chmod(name->c_str(), mode) != 0, "_chmod", trace::Text("file", name->c_str()),
+                   trace::Note((mode & _S_IWRITE) != 0 ? "writable" : "read-only")))
+        return PermissionRefused;
+    return PermissionSet;
 }
 
 }  // namespace

@@ -10,28 +10,21 @@ namespace tav {
 
 namespace {
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : handle_(h) {}
-    ~FileHandle() {
-        if (ok()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool ok() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
+// A file CreateFileA made: it answers INVALID_HANDLE_VALUE for none.
+struct CreatedFile {
+    using Handle = HANDLE;
+    static HANDLE none() { return INVALID_HANDLE_VALUE; }
+    static bool holds(HANDLE h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    static void close(HANDLE h) { CloseHandle(h); }
 };
 
 }  // namespace
 
 uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     if (dib == nullptr) return BitmapNoDib;
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (TAV_FAILED(!file.ok(), "CreateFileA", trace::Text("file", path))) return BitmapNotWritten;
+    SystemHandle<CreatedFile> file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (TAV_FAILED(!file, "CreateFileA", trace::Text("file", path))) return BitmapNotWritten;
     GlobalLockGuard lock(dib);
     auto* block = static_cast<uint8_t*>(lock.data());
     if (block == nullptr) return BitmapNotLocked;
@@ -62,10 +55,10 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);
     // A file cut short (a full disk) holds no picture a reader can open.
-    return TAV_FAILED(written != dibSize, "WriteFile", trace::Text("file", path), trace::Number("bytes", dibSize),
-                      trace::Number("written", written))
-               ? BitmapNotWritten
-               : BitmapWritten;
+    if (TAV_FAILED(written != dibSize, "WriteFile", trace::Text("file", path), trace::Number("bytes", dibSize),
+                   trace::Number("written", written)))
+        return BitmapNotWritten;
+    return BitmapWritten;
 }
 
 }  // namespace tav

@@ -33,25 +33,26 @@ constexpr UINT PieceSize = 512;
 char DocumentName[] = "Binary File";
 char RawDataType[] = "RAW";
 
+struct SpoolerPrinter {
+    using Handle = HANDLE;
+    static HANDLE none() { return nullptr; }
+    static bool holds(HANDLE h) { return h != nullptr; }
+    static void close(HANDLE h) { ClosePrinter(h); }
+};
+
 class OpenedPrinter {
 public:
-    OpenedPrinter() = default;
-    ~OpenedPrinter() {
-        if (printer_ != nullptr) ClosePrinter(printer_);
-    }
-    OpenedPrinter(const OpenedPrinter&) = delete;
-    OpenedPrinter& operator=(const OpenedPrinter&) = delete;
     bool open(const char* name) {
         HANDLE h = nullptr;
         if (TAV_FAILED(!OpenPrinterA(const_cast<char*>(name), &h, nullptr), "OpenPrinterA", trace::Text("printer", name)))
             return false;
-        printer_ = h;
+        printer_.reset(h);
         return true;
     }
-    HANDLE get() const { return printer_; }
+    HANDLE get() const { return printer_.get(); }
 
 private:
-    HANDLE printer_ = nullptr;
+    SystemHandle<SpoolerPrinter> printer_;
 };
 
 // One WritePrinter call per stretch; a stretch the spooler takes only in part is a
@@ -77,6 +78,7 @@ int32_t ReadName(const ArgRecord& record, std::optional<TerminatedText>& name) {
     case NameRead::WrongType: return PrintWrongType;
     case NameRead::Empty: return PrintEmptyName;
     case NameRead::NoMemory: return PrintNoMemory;
+    case NameRead::NotPassed: break;  // not from TakeName: the record is required
     }
     return PrintNoMemory;
 }
@@ -89,7 +91,7 @@ int32_t SendFile(ArgBlock* args) {
 
     if (int32_t code = ReadName(args->arg(1), printerName); code != PrintSent) return code;
     if (int32_t code = ReadName(args->arg(2), fileName); code != PrintSent) return code;
-    const std::optional<int32_t> textMode = IntegerArgWithin(args, 3, INT32_MIN, INT32_MAX, 0);
+    const std::optional<int32_t> textMode = CheckedIntegerArg(args, 3, 0);
     if (!textMode) return PrintWrongType;
 
     LockedGlobalBlock block(WorkBlockSize);
@@ -119,9 +121,9 @@ int32_t SendFile(ArgBlock* args) {
     }
     if (*textMode != 0 && !wrapper.finish(out)) return PrintJobFailed;
     // A job that failed above stays unended, with what was written, when the printer closes.
-    return TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str()))
-               ? PrintJobFailed
-               : PrintSent;
+    if (TAV_FAILED(!EndDocPrinter(printer.get()), "EndDocPrinter", trace::Text("printer", printerName->c_str())))
+        return PrintJobFailed;
+    return PrintSent;
 }
 
 }  // namespace

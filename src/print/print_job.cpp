@@ -66,10 +66,10 @@ int DrawDibBand(HDC printer, const RECT& out, const BITMAPINFOHEADER* header, co
                               band.page.bottom - band.page.top, band.x0, header->biHeight - band.y1, band.x1 - band.x0,
                               band.y1 - band.y0, pixels, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS,
                               SRCCOPY);
-    return TAV_FAILED(lines <= 0, "StretchDIBits", trace::Number("width", band.page.right - band.page.left),
-                      trace::Number("height", band.page.bottom - band.page.top))
-               ? StretchRefused
-               : 0;
+    if (TAV_FAILED(lines <= 0, "StretchDIBits", trace::Number("width", band.page.right - band.page.left),
+                   trace::Number("height", band.page.bottom - band.page.top)))
+        return StretchRefused;
+    return 0;
 }
 
 int PrintDibPages(HDC printer, const BITMAPINFOHEADER* header, const void* pixels, const RECT& place, int copies) {

@@ -67,8 +67,8 @@ int32_t StoreContext(HostRef& ref) {
 }  // namespace
 
 void TAV_FASTCALL OPENDC(ArgBlock* args) {
-    PrinterContext = SelectPrinter(IntegerArg(args, 1, 0));
-    HostRef* variable = ReferenceArg(args, 2);
+    PrinterContext = SelectPrinter(IntegerArgOr(args, 1, 0));
+    HostRef* variable = ReferenceArgOrNull(args, 2);
     if (variable == nullptr) return;
     if (const int32_t error = StoreContext(*variable)) RaiseError(error);
 }

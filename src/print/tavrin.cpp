@@ -1,6 +1,7 @@
-// TAVRIN(windowChoice, windowTitle, copies, enlargement, fileName): prints one of the
-// host's windows, or the whole screen, as the display shows it, on the default printer;
-// or writes the picture to a bitmap file. The outcome is a result code, never an error.
+// TAVRIN([windowChoice [, windowTitle [, copies [, enlargement [, fileName]]]]]): prints
+// one of the host's windows, or the whole screen, as the display shows it, on the default
+// printer; or writes the picture to a bitmap file. The outcome is a result code, never an
+// error.
 #include <cstring>
 #include <optional>
 
@@ -82,22 +83,20 @@ struct TavrinRequest {
 
 // Checks the arguments in their order; the file name is made a terminated string here.
 int32_t ReadArguments(ArgBlock* args, TavrinCall& call, TavrinRequest& request) {
-    request.windowChoice = IntegerArg(args, 1, 0);
-    const std::optional<int32_t> copies = IntegerArgWithin(args, 3, MinCopies, MaxCopies, 1);
+    request.windowChoice = IntegerArgOr(args, 1, 0);
+    const std::optional<int32_t> copies = CheckedIntegerArgWithin(args, 3, MinCopies, MaxCopies, 1);
     if (!copies) return TavrinBadArgument;
     request.copies = *copies;
-    const std::optional<double> enlargement = NumberArg(args, 4, 0);
+    const std::optional<double> enlargement = CheckedNumberArg(args, 4, 0);
     if (!enlargement) return TavrinBadArgument;
     request.enlargement = *enlargement;
-    if (args->has(5)) {
-        // An empty name stays empty: no file can be made of it, and the default is not taken.
-        switch (TakeName(args->arg(5), call.fileName, EmptyName::Taken)) {
-        case NameRead::Taken: break;
-        case NameRead::NoMemory: return TavrinNoImage;
-        default: return TavrinBadArgument;
-        }
+    // An empty name stays empty: no file can be made of it, and the default is not taken.
+    switch (TakeNameArg(args, 5, call.fileName, EmptyName::Taken)) {
+    case NameRead::Taken:
+    case NameRead::NotPassed: return TavrinDone;
+    case NameRead::NoMemory: return TavrinNoImage;
+    default: return TavrinBadArgument;
     }
-    return TavrinDone;
 }
 
 // The window the choice names: 0 the whole screen (no window), 1 the current one, 2 the
@@ -111,12 +110,12 @@ int32_t ChooseWindow(ArgBlock* args, TavrinCall& call, int windowChoice, uint32_
         window = CurrentWindowPastCommand(call);
         return TavrinDone;
     case 2: {
-        if (!args->has(2)) return TavrinBadArgument;
         std::optional<TerminatedText> title;
-        switch (TakeName(args->arg(2), title)) {
+        switch (TakeNameArg(args, 2, title)) {
         case NameRead::Taken: window = WindowTitled(title->c_str()); return TavrinDone;
         case NameRead::Empty: return TavrinDone;  // no window bears an empty title
         case NameRead::NoMemory: return TavrinNoImage;
+        case NameRead::NotPassed:
         case NameRead::WrongType: return TavrinBadArgument;
         }
         return TavrinBadArgument;
@@ -184,7 +183,7 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     call.dib.reset(CaptureToDib(rect));
     if (!call.dib) return TavrinNoImage;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(call.dibLock.lock(call.dib.get()));
-    if (TAV_FAILED(header == nullptr, "GlobalLock", trace::Note("the picture"))) return TavrinNoImage;
+    if (header == nullptr) return TavrinNoImage;
     return PrintDibPages(PrinterContext, header, DibPixels(header), place, copies) == 0 ? TavrinDone
                                                                                           : TavrinNotPrinted;
 }

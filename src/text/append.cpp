@@ -1,4 +1,4 @@
-// ADDS2TOS1(@variable, addition, options): appends a text to a memory variable's text,
+// ADDS2TOS1(@variable, addition [, options]): appends a text to a memory variable's text,
 // with line breaks before or after on request. The addition is resolved like any text
 // argument, except a field's contents, which are read straight into the grown value.
 #include <cstring>
@@ -26,26 +26,26 @@ constexpr uint8_t LineBreak[] = {'\r', '\n'};
 // The whole command but the raise: every guard is gone when it returns, so the error
 // it answers can be raised with nothing held.
 int32_t AppendText(ArgBlock* args) {
-    const uint32_t options = static_cast<uint32_t>(RawIntegerArg(args, 3, 0));
+    const uint32_t options = static_cast<uint32_t>(RawIntegerArgOr(args, 3, 0));
     const uint32_t breakLength = (options & CarriageReturnOnly) ? 1 : 2;
 
     int32_t pendingError = 0;
     TextArg addition;
-    ArgRecord& added = args->arg(2);
-    const bool fromField = IsFieldRef(added);
+    const RecordForm added = FormOf(args->arg(2));
+    const bool fromField = added.kind == RecordForm::Field;
     if (!fromField) {
-        if (!ResolveTextArg(args, 2, addition, pendingError)) {
+        if (!ResolveText(added, addition, pendingError)) {
             // A variable that holds no text cannot be appended; a value of another type
             // is simply nothing to append.
-            if (pendingError == 0 && IsReference(added)) return ErrorWrongType;
+            if (pendingError == 0 && added.kind == RecordForm::Variable) return ErrorWrongType;
             return pendingError;
         }
         if (addition.length == 0) return 0;
     }
 
-    ArgRecord& target = args->arg(1);
-    if (!IsVariableRef(target)) return ErrorWrongType;
-    LoadedVariable loaded(target.ref);
+    const RecordForm target = FormOf(args->arg(1));
+    if (target.kind != RecordForm::Variable) return ErrorWrongType;
+    LoadedVariable loaded(*target.ref);
     if (loaded.error() != 0) return loaded.error();
     if (!loaded.isText()) return ErrorWrongType;
     HostValue& value = loaded.value();
@@ -54,7 +54,7 @@ int32_t AppendText(ArgBlock* args) {
     // the grown value, so they need no block of their own.
     std::optional<FieldContents> field;
     if (fromField) {
-        field.emplace(added.ref);
+        field.emplace(*added.ref);
         if (field->error() != 0) return field->error();
         if (field->size() == 0) return 0;
         field->seek();
@@ -94,7 +94,7 @@ int32_t AppendText(ArgBlock* args) {
     value.length = static_cast<uint32_t>(newLength);
     // The host refuses a value with a negative answer: the variable kept its old text,
     // and the caller must hear of it.
-    return StoreValue(target.ref, value);
+    return StoreValue(*target.ref, value);
 }
 
 }  // namespace

@@ -100,15 +100,15 @@ namespace {
 using SpanOf = TextSpan (*)(const uint8_t*, int32_t, const uint8_t*, int32_t, int32_t);
 
 // The search text is argument 1, the text cut is argument 2; when argument 1 gives no
-// text, argument 2 is never looked at. The result is handed over while both are held, and
-// the pending error raised once they are released.
-int32_t ReturnCut(ArgBlock* args, SpanOf spanOf) {
+// text, argument 2 is never looked at. The result is handed over while both are held; the
+// pending error is answered, and raised once they are released.
+int32_t HandOverCut(ArgBlock* args, SpanOf spanOf) {
     int32_t pendingError = 0;
     TextArg search;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, search, pendingError) && ResolveTextArg(args, 2, text, pendingError)) {
-        const int32_t flags = RawIntegerArg(args, 3, 0);
+    if (ResolveText(args->arg(1), search, pendingError) && ResolveText(args->arg(2), text, pendingError)) {
+        const int32_t flags = RawIntegerArgOr(args, 3, 0);
         const TextSpan span = spanOf(search.bytes, search.length, text.bytes, text.length, flags);
         AssignSpan(result, text.bytes, span, CutCase(flags), pendingError);
     }
@@ -117,7 +117,7 @@ int32_t ReturnCut(ArgBlock* args, SpanOf spanOf) {
 }
 
 void Cut(ArgBlock* args, SpanOf spanOf) {
-    if (const int32_t error = ReturnCut(args, spanOf)) RaiseError(error);
+    if (const int32_t error = HandOverCut(args, spanOf)) RaiseError(error);
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ using Scan = int32_t (*)(const uint8_t*, int32_t, int32_t);
 int32_t ScanText(ArgBlock* args, Scan scan, int32_t& result) {
     int32_t pendingError = 0;
     TextArg text;
-    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0)
-        result = scan(text.bytes, text.length, RawIntegerArg(args, 2, 0));
+    if (ResolveText(args->arg(1), text, pendingError) && text.length > 0)
+        result = scan(text.bytes, text.length, RawIntegerArgOr(args, 2, 0));
     return pendingError;
 }
 

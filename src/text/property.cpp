@@ -85,7 +85,7 @@ int32_t PropertyMatch(ArgBlock* args, int32_t& result) {
     int32_t pendingError = 0;
     TextArg name;
     TextArg line;
-    if (ResolveTextArg(args, 1, name, pendingError) && ResolveTextArg(args, 2, line, pendingError))
+    if (ResolveText(args->arg(1), name, pendingError) && ResolveText(args->arg(2), line, pendingError))
         result = MatchProperty(name.bytes, name.length, line.bytes, line.length);
     return pendingError;
 }

@@ -8,8 +8,8 @@ namespace tav {
 
 // I2PROPERTY on resolved texts. The name may be written ".name" (matched after the
 // line's first period) or "<name>" (a tag). Answers the 1-based position of the '='
-// that follows the name; minus the position of the name's last character when blanks
-// and something else follow it (minus the line's length when the line ends with it);
+// that follows the name, blanks between allowed; minus the position of the name's last
+// character when the line ends with the name, or blanks follow it and no '=' after them;
 // 1 for a tag line "<name>"; 0 when the line is not about the name.
 int32_t MatchProperty(const uint8_t* name, int32_t nameLength, const uint8_t* line, int32_t lineLength);
 

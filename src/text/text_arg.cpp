@@ -51,19 +51,18 @@ bool ResolveField(HostRef& ref, TextArg& arg, int32_t& pendingError) {
 
 TextArg::~TextArg() { ReleaseTextArg(*this); }
 
-bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError) {
-    ArgRecord& record = args->arg(k);
-    if (IsText(record)) {
-        const HostValue& value = record.value;
+bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError) {
+    switch (form.kind) {
+    case RecordForm::Text:
         arg.source = TextSource::InPlace;
-        arg.argHandle = value.handle;
-        arg.bytes = LockHandle(value.handle);
-        arg.length = static_cast<int32_t>(value.length);
+        arg.argHandle = form.text->handle;
+        arg.bytes = LockHandle(form.text->handle);
+        arg.length = static_cast<int32_t>(form.text->length);
         return true;
+    case RecordForm::Variable: return ResolveVariable(*form.ref, arg, pendingError);
+    case RecordForm::Field: return ResolveField(*form.ref, arg, pendingError);
+    default: return false;
     }
-    if (IsVariableRef(record)) return ResolveVariable(record.ref, arg, pendingError);
-    if (IsFieldRef(record)) return ResolveField(record.ref, arg, pendingError);
-    return false;
 }
 
 void ReleaseTextArg(TextArg& arg) {

@@ -1,14 +1,15 @@
 // How a text command gets at a text argument (a character value read in place, a memory
 // variable's loaded copy, or a table field's contents read through its channel), and how
-// it hands its result back. The text commands resolve every text argument this way, but
-// three that read their text differently: ITHCHAR reads the one byte it needs, ADDS2TOS1
-// reads a field's contents straight into the grown variable, and the cipher (files/)
-// works on its text where it lies.
+// it hands its result back. The text commands resolve every text argument this way but
+// three, which tell its form with the same FormOf and then read it their own way: ITHCHAR
+// reads the one byte it needs, ADDS2TOS1 reads a field's contents straight into the grown
+// variable, and the cipher (files/) works on its text where it lies.
 #pragma once
 
 #include <cstdint>
 
 #include "bridge/abi.h"
+#include "bridge/args.h"
 #include "bridge/handles.h"
 #include "bridge/services.h"
 
@@ -31,9 +32,15 @@ struct TextArg {
     TextArg& operator=(const TextArg&) = delete;
 };
 
-// Resolves argument k (counted from 1). True when it gave a text, possibly empty; false for
-// no text, in which case pendingError says whether that was a failure.
-bool ResolveTextArg(ArgBlock* args, int k, TextArg& arg, int32_t& pendingError);
+// Resolves a text argument by its form: FormOf reads a required record whatever the count
+// says. True when it gave a text: a C or V value or a variable's text, possibly empty, or
+// a field's contents of one byte or more. False for no text (an empty field, a variable
+// that holds something else, a record of another type, a failure); pendingError then says
+// whether it was a failure.
+bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError);
+inline bool ResolveText(ArgRecord& record, TextArg& arg, int32_t& pendingError) {
+    return ResolveText(FormOf(record), arg, pendingError);
+}
 
 // Releases what `arg` holds; afterwards it holds nothing.
 void ReleaseTextArg(TextArg& arg);

@@ -72,39 +72,43 @@ namespace {
 int32_t TokenCount(ArgBlock* args, int32_t& count) {
     int32_t pendingError = 0;
     TextArg text;
-    if (ResolveTextArg(args, 1, text, pendingError))
-        count = CountTokens(text.bytes, text.length, RawIntegerArg(args, 2, 0));
+    if (ResolveText(args->arg(1), text, pendingError))
+        count = CountTokens(text.bytes, text.length, RawIntegerArgOr(args, 2, 0));
     return pendingError;
 }
 
-// ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it is a
-// variable's text, stays held in `set` until the command ends.
+// ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it gives
+// one, stays held in `set` until the command ends.
 int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32_t& pendingError) {
     const int32_t n = text.length;
     if (n == 0) return -1;
-    const int32_t flags = IntegerArg(args, 3, 0);
+    const int32_t flags = IntegerArgOr(args, 3, 0);
     const bool backwards = (flags & DelimBackwards) != 0;
     // In 64 bits: a start of INT_MIN has a start index too.
-    int64_t s = int64_t{IntegerArg(args, 4, 1)} - 1;
+    int64_t s = int64_t{IntegerArgOr(args, 4, 1)} - 1;
     if (s < 0) s = 0;
     if (s >= n) return -1;
     const int32_t p = DelimiterSearchStart(text.bytes, n, static_cast<int32_t>(s), backwards);
     if (p < 0) return -1;
 
-    // The set is looked at only once there is something to search.
+    // The set is looked at only once there is something to search. An empty text, a
+    // record of another type or none at all leaves the default set.
     bool ownSet = false;
-    if (args->has(2)) {
-        const ArgRecord& record = args->arg(2);
-        if (IsNonEmptyTextArg(args, 2)) {
-            ownSet = ResolveTextArg(args, 2, set, pendingError);
-        } else if (IsFieldRef(record)) {
-            pendingError = ErrorWrongType;
-            return 0;
-        } else if (IsVariableRef(record)) {
-            // A variable that holds no text, or an empty one, asks for no search at all.
-            if (!ResolveTextArg(args, 2, set, pendingError) || set.length == 0) return 0;
-            ownSet = true;
-        }
+    const RecordForm given = FormOfArg(args, 2);
+    switch (given.kind) {
+    case RecordForm::Text:
+        if (!given.emptyText()) ownSet = ResolveText(given, set, pendingError);
+        break;
+    case RecordForm::Field:
+        pendingError = ErrorWrongType;
+        return 0;
+    case RecordForm::Variable:
+        // A variable that holds no text, or an empty one, asks for no search at all.
+        if (!ResolveText(given, set, pendingError) || set.length == 0) return 0;
+        ownSet = true;
+        break;
+    default:
+        break;
     }
     if (ownSet) return DelimiterPosition(text.bytes, n, p, backwards, ByteClass::OfBytes(set.bytes, set.length));
     return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiterClass(flags));
@@ -114,14 +118,14 @@ int32_t DelimiterAt(ArgBlock* args, int32_t& position) {
     int32_t pendingError = 0;
     TextArg text;
     TextArg set;
-    if (ResolveTextArg(args, 1, text, pendingError)) position = DelimiterResult(args, text, set, pendingError);
+    if (ResolveText(args->arg(1), text, pendingError)) position = DelimiterResult(args, text, set, pendingError);
     return pendingError;
 }
 
 int32_t WordAt(ArgBlock* args, int32_t& position) {
     int32_t pendingError = 0;
     TextArg text;
-    if (ResolveTextArg(args, 1, text, pendingError)) position = WordPosition(text.bytes, text.length, IntegerArg(args, 2, 0));
+    if (ResolveText(args->arg(1), text, pendingError)) position = WordPosition(text.bytes, text.length, IntegerArgOr(args, 2, 0));
     return pendingError;
 }
 
@@ -155,14 +159,14 @@ PickedChar ByteOfText(const HostValue& value, int32_t i) {
 }
 
 // Reads the one byte it needs; answers 0, or the host error to raise once nothing is held.
-int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
+int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
     if (i <= 0) return 0;
-    if (IsText(record)) {
-        picked = ByteOfText(record.value, i);
+    switch (text.kind) {
+    case RecordForm::Text:
+        picked = ByteOfText(*text.text, i);
         return 0;
-    }
-    if (IsFieldRef(record)) {
-        FieldContents field(record.ref);
+    case RecordForm::Field: {
+        FieldContents field(*text.ref);
         if (field.error() != 0) return field.error();
         if (static_cast<uint32_t>(i) > field.size()) return 0;
         field.seek(static_cast<uint32_t>(i) - 1u);
@@ -171,18 +175,21 @@ int32_t PickChar(ArgRecord& record, int32_t i, PickedChar& picked) {
         picked = {true, byte};
         return 0;
     }
-    if (IsVariableRef(record)) {
+    case RecordForm::Variable: {
         // A refused load is answered as a value of the wrong type.
-        LoadedVariable loaded(record.ref);
+        LoadedVariable loaded(*text.ref);
         if (loaded.error() != 0 || !loaded.isText()) return ErrorWrongType;
         picked = ByteOfText(loaded.value(), i);
         return 0;
     }
-    return ErrorWrongType;
+    default:
+        return ErrorWrongType;
+    }
 }
 
 // A NUL cannot go back as a terminated string: it goes as a one-byte character value.
-int32_t ReturnNul() {
+// Answers the error to raise, 0 for none.
+int32_t HandOverNul() {
     uint8_t* data = nullptr;
     OwnedHandle block(AllocLockedHandle(1, data));
     if (!block) return ErrorNoMemory;
@@ -193,15 +200,16 @@ int32_t ReturnNul() {
     return 0;
 }
 
-// The byte asked for, returned as a text of one character (or none).
-int32_t ReturnPickedChar(ArgBlock* args) {
+// The byte asked for, handed over as a text of one character (or none). Answers the error
+// to raise, 0 for none.
+int32_t HandOverChar(ArgBlock* args) {
     PickedChar picked;
-    if (const int32_t error = PickChar(args->arg(1), RawInteger(args->arg(2)), picked)) return error;
+    if (const int32_t error = PickChar(FormOf(args->arg(1)), RawInteger(args->arg(2)), picked)) return error;
     if (!picked.found) {
         ReturnString("");
         return 0;
     }
-    if (picked.byte == 0) return ReturnNul();
+    if (picked.byte == 0) return HandOverNul();
     const char one[2] = {static_cast<char>(picked.byte), 0};
     ReturnString(one);
     return 0;
@@ -210,7 +218,7 @@ int32_t ReturnPickedChar(ArgBlock* args) {
 }  // namespace
 
 void TAV_FASTCALL ITHCHAR(ArgBlock* args) {
-    if (const int32_t error = ReturnPickedChar(args)) RaiseError(error);
+    if (const int32_t error = HandOverChar(args)) RaiseError(error);
 }
 
 }  // namespace tav

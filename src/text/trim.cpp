@@ -58,25 +58,25 @@ CaseChange CtrimCase(int32_t flags) {
 
 namespace {
 
-// Each command's result is handed over while its text is held; the pending error is raised
-// once the text is released.
-int32_t ReturnTrimmed(ArgBlock* args) {
+// Each hands its command's result over while the text is held, and answers the pending
+// error, which the command raises once the text is released.
+int32_t HandOverTrimmed(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
-        const int32_t flags = RawIntegerArg(args, 2, 0);
+    if (ResolveText(args->arg(1), text, pendingError) && text.length > 0) {
+        const int32_t flags = RawIntegerArgOr(args, 2, 0);
         AssignSpan(result, text.bytes, CtrimSpan(text.bytes, text.length, flags), CtrimCase(flags), pendingError);
     }
     ReturnText(result, pendingError);
     return pendingError;
 }
 
-int32_t ReturnJoined(ArgBlock* args) {
+int32_t HandOverJoined(ArgBlock* args) {
     int32_t pendingError = 0;
     TextArg text;
     TextResult result;
-    if (ResolveTextArg(args, 1, text, pendingError) && text.length > 0) {
+    if (ResolveText(args->arg(1), text, pendingError) && text.length > 0) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
         const uint32_t length = JoinedSize(text.bytes, text.length);
@@ -90,11 +90,11 @@ int32_t ReturnJoined(ArgBlock* args) {
 }  // namespace
 
 void TAV_FASTCALL CTRIM(ArgBlock* args) {
-    if (const int32_t error = ReturnTrimmed(args)) RaiseError(error);
+    if (const int32_t error = HandOverTrimmed(args)) RaiseError(error);
 }
 
 void TAV_FASTCALL TO1LINE(ArgBlock* args) {
-    if (const int32_t error = ReturnJoined(args)) RaiseError(error);
+    if (const int32_t error = HandOverJoined(args)) RaiseError(error);
 }
 
 }  // namespace tav

@@ -177,7 +177,7 @@ namespace {
 
 // Only an integer asks for an occurrence; anything else, or one out of range, is the first.
 int32_t OccurrenceArg(ArgBlock* args) {
-    const int32_t occurrence = IntegerArg(args, 3, FirstWordOccurrence);
+    const int32_t occurrence = IntegerArgOr(args, 3, FirstWordOccurrence);
     return ValidOccurrence(occurrence) ? occurrence : FirstWordOccurrence;
 }
 
@@ -186,12 +186,13 @@ int32_t WholeWordAt(ArgBlock* args, int32_t& result) {
     TextArg word;
     TextArg text;
     const int32_t occurrence = OccurrenceArg(args);
-    const uint32_t options = static_cast<uint32_t>(RawIntegerArg(args, 4, 0));
+    const uint32_t options = static_cast<uint32_t>(RawIntegerArgOr(args, 4, 0));
     // A word that gives no text is searched as the empty word; only a variable that
     // holds something else than text ends the search at once.
-    const bool gotWord = ResolveTextArg(args, 1, word, pendingError);
-    if (pendingError == 0 && (gotWord || !IsVariableRef(args->arg(1)))) {
-        if (ResolveTextArg(args, 2, text, pendingError))
+    const RecordForm given = FormOf(args->arg(1));
+    const bool gotWord = ResolveText(given, word, pendingError);
+    if (pendingError == 0 && (gotWord || given.kind != RecordForm::Variable)) {
+        if (ResolveText(args->arg(2), text, pendingError))
             result = SearchWord(word.bytes, word.length, text.bytes, text.length, occurrence, options);
     }
     return pendingError;
@@ -201,8 +202,8 @@ int32_t TrimmedComparison(ArgBlock* args, bool& result) {
     int32_t pendingError = 0;
     TextArg first;
     TextArg second;
-    const int32_t mode = RawIntegerArg(args, 3, 0);
-    if (ResolveTextArg(args, 1, first, pendingError) && ResolveTextArg(args, 2, second, pendingError))
+    const int32_t mode = RawIntegerArgOr(args, 3, 0);
+    if (ResolveText(args->arg(1), first, pendingError) && ResolveText(args->arg(2), second, pendingError))
         result = TrimmedEqual(first.bytes, first.length, second.bytes, second.length, mode);
     return pendingError;
 }

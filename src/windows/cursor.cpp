@@ -1,7 +1,7 @@
 // The mouse cursor, through the system, and whether a name is known to the host.
 //   SHOWCURSOR(), HIDECURSOR()   the system's display count afterwards
 //   SETCURSOR([shape])           1: the hourglass; anything else: the arrow
-//   VARORFIELD(name, [area])     1 when the name denotes a variable or a field there, else 0
+//   VARORFIELD(name [, area])    1 when the name denotes a variable or a field there, else 0
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/handles.h"
@@ -17,7 +17,7 @@ void TAV_FASTCALL SHOWCURSOR(ArgBlock*) { ReturnInteger(ShowCursor(TRUE)); }
 void TAV_FASTCALL HIDECURSOR(ArgBlock*) { ReturnInteger(ShowCursor(FALSE)); }
 
 void TAV_FASTCALL SETCURSOR(ArgBlock* args) {
-    const LPCSTR shape = IntegerArg(args, 1, 0) == 1 ? IDC_WAIT : IDC_ARROW;
+    const LPCSTR shape = IntegerArgOr(args, 1, 0) == 1 ? IDC_WAIT : IDC_ARROW;
     const HCURSOR cursor = LoadCursorA(nullptr, shape);
     TAV_REFUSED_IF(cursor == nullptr, "LoadCursorA", trace::Number("cursor", reinterpret_cast<uintptr_t>(shape)));
     SetCursor(cursor);
@@ -33,9 +33,9 @@ constexpr int32_t HighestArea = 32767;
 // name's block could not grow for its terminator. The name's type letter is the host's to
 // check.
 bool LookUpName(ArgBlock* args, bool& found) {
-    TerminatedText name(args->arg(1).value);
+    TerminatedText name(RawValue(args->arg(1)));
     if (!name.ok()) return false;
-    const std::optional<int32_t> area = IntegerArgWithin(args, 2, LowestArea, HighestArea, 0);
+    const std::optional<int32_t> area = CheckedIntegerArgWithin(args, 2, LowestArea, HighestArea, 0);
     if (!area) return true;
     const int32_t index = FindName(name.c_str());
     if (index >= 0) found = NameResolves(static_cast<uint32_t>(index), *area);

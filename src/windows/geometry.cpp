@@ -36,7 +36,8 @@ bool PreferCurrent(const HostValue& title, uint32_t& w) {
     return true;
 }
 
-bool LookUpTitle(const HostValue& title, uint32_t& w) {
+// The window bearing a title, 0 for none. False when the title could not be terminated.
+bool FindTitled(const HostValue& title, uint32_t& w) {
     TerminatedText text(title);
     if (!text.ok()) return false;
     w = WindowTitled(text.c_str());
@@ -48,10 +49,10 @@ bool LookUpTitle(const HostValue& title, uint32_t& w) {
 // current window is measured.
 void ReturnEdge(ArgBlock* args, WindowEdge own, WindowEdge mainEdge) {
     uint32_t w = 0;
-    if (IsNonEmptyTextArg(args, 1)) {
-        if (!LookUpTitle(args->arg(1).value, w)) RaiseError(ErrorNoMemory);
-    } else if (args->has(1)) {
-        w = WindowOf(args->arg(1));
+    if (const HostValue* title = NonEmptyTextArgOrNull(args, 1)) {
+        if (!FindTitled(*title, w)) RaiseError(ErrorNoMemory);
+    } else {
+        w = WindowArgOr(args, 1, 0);
     }
     if (w == 0) w = CurrentWindow();
     if (w == 0) {
@@ -68,7 +69,8 @@ void ReturnEdge(ArgBlock* args, WindowEdge own, WindowEdge mainEdge) {
 
 void TAV_FASTCALL GETWHANDLE(ArgBlock* args) {
     uint32_t w = CurrentWindow();
-    if (IsNonEmptyTextArg(args, 1) && !PreferCurrent(args->arg(1).value, w)) RaiseError(ErrorNoMemory);
+    const HostValue* title = NonEmptyTextArgOrNull(args, 1);
+    if (title != nullptr && !PreferCurrent(*title, w)) RaiseError(ErrorNoMemory);
     ReturnInteger(static_cast<int32_t>(w));
 }
 
@@ -86,7 +88,7 @@ void TAV_FASTCALL HWRIGHT(ArgBlock* args) { ReturnEdge(args, EdgeRight, EdgeLeft
 // A window counts only as a positive I (anything else is the current window); the
 // references are the host's to check: their type letters are not tested.
 void TAV_FASTCALL HROWSCOLSP(ArgBlock* args) {
-    uint32_t w = WindowOf(args->arg(1));
+    uint32_t w = WindowOr(args->arg(1), 0);
     if (w == 0) w = CurrentWindow();
     int32_t height = 0;
     int32_t width = 0;
@@ -95,29 +97,29 @@ void TAV_FASTCALL HROWSCOLSP(ArgBlock* args) {
         uint32_t top = WindowEdgeOf(w, EdgeTop);
         height = Difference(bottom, top);
     }
-    StoreInteger(args->arg(2), height);
+    StoreInteger(RawReference(args->arg(2)), height);
     if (w != 0) {
         uint32_t right = WindowEdgeOf(w, EdgeRight);
         uint32_t left = WindowEdgeOf(w, EdgeLeft);
         width = Difference(right, left);
     }
-    StoreInteger(args->arg(3), width);
+    StoreInteger(RawReference(args->arg(3)), width);
 }
 
 void TAV_FASTCALL GETCURSVHP(ArgBlock* args) {
     // Any integer names a window here, negative ones too: the host decides what they mean.
-    uint32_t w = static_cast<uint32_t>(IntegerOf(args->arg(1)).value_or(0));
+    uint32_t w = static_cast<uint32_t>(IntegerOr(args->arg(1), 0));
     if (w == 0) w = CurrentWindow();
     PositionPair at;
     if (w != 0) at = WindowCursor(w);
-    StoreInteger(args->arg(2), static_cast<int32_t>(at.vertical));
-    StoreInteger(args->arg(3), static_cast<int32_t>(at.horizontal));
+    StoreInteger(RawReference(args->arg(2)), static_cast<int32_t>(at.vertical));
+    StoreInteger(RawReference(args->arg(3)), static_cast<int32_t>(at.horizontal));
     ReturnInteger(static_cast<int32_t>(w));
 }
 
 void TAV_FASTCALL MOUSEPOSVH(ArgBlock* args) {
-    HostRef* vertical = ReferenceArg(args, 1);
-    HostRef* horizontal = ReferenceArg(args, 2);
+    HostRef* vertical = ReferenceArgOrNull(args, 1);
+    HostRef* horizontal = ReferenceArgOrNull(args, 2);
     if (vertical == nullptr || horizontal == nullptr) RaiseError(ErrorMissingReferences);
     const PositionPair at = MousePosition();
     StoreInteger(*vertical, static_cast<int32_t>(at.vertical));

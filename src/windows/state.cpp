@@ -14,7 +14,7 @@ namespace {
 // The window's type letter is tested, the count is not: the signature requires the window,
 // and a host that sends the count 0 with the record filled still means that window.
 void ActOnPositive(ArgBlock* args, WindowAction action) {
-    if (const uint32_t w = WindowOf(args->arg(1)); w != 0) ActOnWindow(w, action);
+    if (const uint32_t w = WindowOr(args->arg(1), 0); w != 0) ActOnWindow(w, action);
 }
 
 }  // namespace
@@ -27,8 +27,9 @@ void TAV_FASTCALL HHIDEWIN(ArgBlock* args) { ActOnPositive(args, ActionHide); }
 // 0 closes the current window; a negative number or a value of another type still
 // reaches the host, as window 0, which it answers its own way.
 void TAV_FASTCALL HCLOSEWIN(ArgBlock* args) {
-    const std::optional<int32_t> given = IntegerOf(args->arg(1));
-    ActOnWindow(given == 0 ? CurrentWindow() : WindowOf(args->arg(1)), ActionClose);
+    const int32_t given = IntegerOr(args->arg(1), -1);
+    const uint32_t w = given > 0 ? static_cast<uint32_t>(given) : 0;
+    ActOnWindow(given == 0 ? CurrentWindow() : w, ActionClose);
 }
 
 }  // namespace tav

@@ -206,7 +206,7 @@ void ScriptedHost::runCommand(const CallPlan& plan) {
     std::vector<std::string> blocksBefore;
     for (size_t k = 0; k < plan.records.size(); ++k) {
         const RecordPlan& r = plan.records[k];
-        tav::ArgRecord& record = call.argBlock.record(static_cast<int>(k));
+        tav::ArgRecord& record = call.argBlock.arg(static_cast<int>(k) + 1);
         std::memcpy(&record, r.filler, sizeof record);
         if (r.kind == RecordPlan::Value) {
             tav::HostValue& v = record.value;

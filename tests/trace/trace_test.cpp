@@ -207,7 +207,7 @@ TEST_F(TraceLines, ArgumentsBeyondTheEighthAreCounted) {
     tavtest::BridgeHost host;
     host.attach();
     host.args()->count = 11;
-    for (int k = 0; k < 8; ++k) host.args()->record(k).type = static_cast<char>(k == 0 ? 1 : 'I');
+    for (int k = 0; k < 8; ++k) host.args()->arg(k + 1).type = static_cast<char>(k == 0 ? 1 : 'I');
     CapturedLines captured;
     host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(&tav::MYTEST));
     EXPECT_EQ(Masked(captured.lines()),
@@ -242,8 +242,8 @@ TEST(TraceNesting, AnInnerCallGivesItsOwnLine) {
             call->request = tav::RequestCallHandler;
             call->target = reinterpret_cast<void*>(c.inner);
             call->argBlock.count = 1;
-            call->argBlock.record(0).value.type = 'Y';
-            call->argBlock.record(0).value.currencyValue = -123456789;
+            call->argBlock.arg(1).value.type = 'Y';
+            call->argBlock.arg(1).value.currencyValue = -123456789;
             DispatchAPI(call);
         };
         CapturedLines captured;

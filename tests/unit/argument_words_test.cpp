@@ -1,8 +1,10 @@
 // Records that the reference host never builds but a host may hand over: a record of
-// another type whose integer word is not zero, and a text whose block holds more than its
-// length. A command that tests the type letter treats such a record as its entry says for
-// that type, never as the number in its word; a command that reads its options as they
-// are takes the word whatever the type; a file or printer name is taken at its length.
+// another type whose integer word is not zero, a text whose block holds more than its
+// length, and records filled beyond the count. A command that tests the type letter treats
+// such a record as its entry says for that type, never as the number in its word; a
+// command that reads its options as they are takes the word whatever the type; a file or
+// printer name is taken at its length; an optional argument counts only when the count
+// says it was passed, and a required one is read whatever the count says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,6 +35,8 @@ struct Plant {
 };
 
 std::vector<Plant> planting;
+// The count the next command call finds, when it says fewer arguments than were filled in.
+std::optional<int16_t> countSaid;
 // For each planted text: its block's bytes up to the first NUL once the command is done.
 std::vector<std::string> leftInBlocks;
 
@@ -43,7 +47,7 @@ uint32_t TAV_FASTCALL PlantingDispatch(tav::HostCall* call) {
     if (call->request == tav::RequestCallHandler) {
         // Only the command itself: a request it makes in turn is left as it is.
         for (const Plant& p : planting) {
-            tav::ArgRecord& record = call->argBlock.record(p.argument - 1);
+            tav::ArgRecord& record = call->argBlock.arg(p.argument);
             if (p.word) record.value.intValue = *p.word;
             if (p.length) {
                 record.value.length = *p.length;
@@ -51,6 +55,8 @@ uint32_t TAV_FASTCALL PlantingDispatch(tav::HostCall* call) {
             }
         }
         planting.clear();
+        if (countSaid) call->argBlock.count = *countSaid;
+        countSaid.reset();
     }
     const uint32_t answer = DispatchAPI(call);
     for (const tav::ArgRecord* record : texts) {
@@ -207,6 +213,104 @@ TEST(ArgumentWords, ANameIsTakenAtItsLengthWhateverItsBlockHolds) {
         // The native machine takes no picture, so no file is written: the name the command
         // made of its block is all there is to see.
         {"the bitmap file", "TAVRIN", {Int(0), Int(0), Int(0), Number(0), Text("a.bmpQQQ")}, {Length(5, 5)}, "3"},
+    });
+}
+
+// Every record is filled in, but the count says fewer were passed: the records beyond it
+// are what a host may leave there from an earlier call.
+struct CountRow {
+    const char* what;
+    const char* command;
+    std::vector<Argument> args;
+    int16_t passed;
+    std::string result;       // with the count `passed`
+    std::string resultOfAll;  // with the count of every record: the records beyond do matter
+    std::function<void(Host&)> also = nullptr;       // after the call with the count `passed`
+    std::function<void(Host&)> alsoOfAll = nullptr;  // after the call with every record counted
+};
+
+void CheckCount(const std::vector<CountRow>& rows) {
+    for (const CountRow& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + ": " + row.what);
+        {
+            Host host;
+            countSaid = row.passed;
+            const CallResult r = host.CallChecked(row.command, row.args);
+            EXPECT_EQ(r.failed() ? FormatError(r.error) : FormatValue(r.value), row.result);
+            if (row.also) row.also(host);
+        }
+        Host host;
+        const CallResult all = host.CallChecked(row.command, row.args);
+        EXPECT_EQ(all.failed() ? FormatError(all.error) : FormatValue(all.value), row.resultOfAll) << "every record counted";
+        if (row.alsoOfAll) row.alsoOfAll(host);
+    }
+}
+
+bool WaitCursor() { return GetCursor() == LoadCursorA(nullptr, IDC_WAIT); }
+
+TEST(ArgumentWords, AnOptionalArgumentCountsOnlyWhenTheCountSaysItWasPassed) {
+    CheckCount({
+        {"flags", "TOKENCOUNT", {Text("a b"), Int(1)}, 1, "1", "2"},
+        {"the delimiter set", "ATDELIM", {Text("a,b;c"), Text(";")}, 1, "2", "4"},
+        {"a variable as the set", "ATDELIM", {Text("a,b;c"), Ref("log")}, 1, "2", "0"},
+        {"the flags", "ATDELIM", {Text("a b,c"), Text(""), Int(2)}, 2, "4", "2"},
+        {"the start", "ATDELIM", {Text("a,b,c"), Text(""), Int(0), Int(3)}, 3, "2", "4"},
+        {"the flags", "ATWORD", {Text("  abc"), Int(1)}, 1, "3", "5"},
+        {"options", "ATDIGIT", {Text("ab3c5"), Int(1)}, 1, "3", "5"},
+        {"options", "ATNONDIGIT", {Text("12 a"), Int(4)}, 1, "4", "97"},
+        {"options", "ATNONALNUM", {Text("a_b.c"), Int(1)}, 1, "0", "2"},
+        {"the occurrence", "ATCW", {Text("ab"), Text("ab ab ab"), Int(2)}, 2, "1", "4"},
+        {"options", "ATCW", {Text("ab"), Text("ab,ab;ab|ab"), Int(3), Int(1)}, 3, "0", "7"},
+        {"the mode", "EQC", {Text("Hello World"), Text("hello"), Int(1)}, 2, ".F.", ".T."},
+        {"flags", "CTRIM", {Text("  ab  "), Int(1)}, 1, "\"ab\"", "\"AB\""},
+        {"options", "ADDS2TOS1", {Ref("log"), Text("second"), Int(1)}, 2, "(none)", "(none)",
+         [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->text, "firstsecond"); },
+         [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->text, "first\r\nsecond"); }},
+        {"flags", "BEFOREATC", {Text("="), Text("key = value"), Int(4)}, 2, "\"key\"", "\"KEY\""},
+        {"flags", "AFTERATC", {Text("="), Text("key = value"), Int(4)}, 2, "\"value\"", "\"VALUE\""},
+        {"the title", "GETWHANDLE", {Text("Editor")}, 0, "3", "2"},
+        {"the window", "HWTOP", {Int(2)}, 0, "310", "90"},
+        {"the title", "HWTOP", {Text("Editor")}, 0, "310", "90"},
+        {"the window", "HWBOTTOM", {Int(2)}, 0, "410", "290"},
+        {"the window", "HWLEFT", {Int(1)}, 0, "30", "0"},
+        {"the window", "HWRIGHT", {Int(1)}, 0, "430", "640"},
+        {"the second reference", "MOUSEPOSVH", {Ref("v"), Ref("h")}, 1, "error 9: missing references", "(none)"},
+        {"the area", "VARORFIELD", {Text("log"), Int(99999)}, 1, "1", "0"},
+        {"the shape", "SETCURSOR", {Int(1)}, 0, "(none)", "(none)", [](Host&) { EXPECT_FALSE(WaitCursor()); },
+         [](Host&) { EXPECT_TRUE(WaitCursor()); }},
+        {"the window choice", "TAVRIN", {Int(1)}, 0, "3", "2"},
+        {"the title", "TAVRIN", {Int(2), Text("Editor")}, 1, "1", "2"},
+        {"the copies", "TAVRIN", {Int(0), Int(0), Int(2000)}, 2, "3", "1"},
+        {"the enlargement", "TAVRIN", {Int(0), Int(0), Int(1), Int(2)}, 3, "3", "1"},
+        {"the file name", "TAVRIN", {Int(0), Int(0), Int(0), Number(0), Int(5)}, 4, "3", "1"},
+        {"the text mode", "PRINTFILE", {Text("Office"), Text("a.txt"), Text("x")}, 2, "0", "-1"},
+        {"the dialog", "OPENDC", {Int(1)}, 0, "(none)", "(none)",
+         [](Host&) { EXPECT_STREQ(NativePrinterLog(), "PrintDlgA flags 0x500\n") << "the default printer, silently"; },
+         [](Host&) { EXPECT_STRNE(NativePrinterLog(), "PrintDlgA flags 0x500\n") << "the dialog"; }},
+        {"the variable", "OPENDC", {Int(0), Ref("log")}, 1, "(none)", "(none)",
+         [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->text, "first"); },
+         [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->type, 'I'); }},
+        {"the target", "ADDFILEA2B", {Text("a.txt"), Text("b.txt")}, 1, "11", "0",
+         [](Host& h) { EXPECT_EQ(ReadFile(h.folder.file("b.txt")), "xyz"); }},
+        {"the file", "SETFILE_R", {Text("a.txt")}, 0, "1", "0", [](Host& h) { EXPECT_TRUE(h.writable("a.txt")); }},
+        {"the file", "SETFILE_RW", {Text("r.txt")}, 0, "1", "0", [](Host& h) { EXPECT_FALSE(h.writable("r.txt")); }},
+    });
+}
+
+TEST(ArgumentWords, ARequiredArgumentIsReadWhateverTheCountSays) {
+    CheckCount({
+        {"the text", "TO1LINE", {Text("a\r\nb")}, 0, "\"a; b\"", "\"a; b\""},
+        {"the code", "IFODDCHAR", {Int('_')}, 0, ".F.", ".F."},
+        {"the text and the position", "ITHCHAR", {Text("abc"), Int(2)}, 0, "\"b\"", "\"b\""},
+        {"the target and the addition", "ADDS2TOS1", {Ref("log"), Text("second")}, 0, "(none)", "(none)",
+         [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->text, "firstsecond"); }},
+        {"the text and the key", "ENCRYPT", {Text("abc"), Text("secret")}, 0, "\"c4\\xca\"", "\"c4\\xca\""},
+        {"the window and the references", "HROWSCOLSP", {Int(2), Ref("h"), Ref("w")}, 0, "(none)", "(none)",
+         [](Host& h) { EXPECT_EQ(h.integer("h"), 200) << "the Editor's height"; }},
+        {"the window and the references", "GETCURSVHP", {Int(2), Ref("v"), Ref("h")}, 0, "2", "2",
+         [](Host& h) { EXPECT_EQ(h.integer("v"), 4) << "the Editor's cursor"; }},
+        {"the name", "VARORFIELD", {Text("log")}, 0, "1", "1"},
+        {"the printer and the file", "PRINTFILE", {Text("Office"), Text("a.txt")}, 0, "0", "0"},
     });
 }
 

@@ -123,7 +123,7 @@ TEST(Requests, NoExceptionLeavesDispatchApi) {
     host.attach();
     host.call()->param0 = 1234;
     EXPECT_EQ(host.request(RequestCallHandler, 1234, 0, reinterpret_cast<void*>(&ThrowsSomethingElse)), 1234u);
-    EXPECT_EQ(UnwindTarget, nullptr) << "the unwind target is given back";
+    EXPECT_FALSE(RequestRunning) << "the mark of a running request is given back";
     EXPECT_TRUE(host.services.empty());
 }
 
@@ -453,7 +453,7 @@ TEST(Services, RaiseCodesUnwindOthersAnswer) {
         ASSERT_EQ(host.services.size(), 1u);
         EXPECT_EQ(host.services[0].code, ServiceGetCurrentWindow);
         EXPECT_EQ(host.services[0].status, 0);
-        EXPECT_EQ(UnwindTarget, nullptr) << "every request gives the unwind target back";
+        EXPECT_FALSE(RequestRunning) << "every request gives the mark of a running request back";
     }
 }
 
@@ -476,7 +476,7 @@ TEST(Services, ARaisedErrorEndsTheCommandWhateverCodeTheHostLeaves) {
         for (const ServiceCall& s : host.services) codes.push_back(s.code);
         EXPECT_EQ(codes, (std::vector<int32_t>{ServiceLoadReference, ServiceRaiseError})) << "code " << codeLeft;
         EXPECT_EQ(host.services.back().param0, 5u) << "code " << codeLeft;
-        EXPECT_EQ(UnwindTarget, nullptr) << "code " << codeLeft;
+        EXPECT_FALSE(RequestRunning) << "code " << codeLeft;
     }
 }
 
@@ -614,9 +614,9 @@ TEST(MyTest, ReadsTheCurrencyFieldOfTheFirstRecordWhateverItsType) {
     host.attach();
     CaptureResults(host);
     host.args()->count = 0;  // neither the count nor the type letter is looked at
-    host.args()->record(0).type = 'I';
+    host.args()->arg(1).type = 'I';
     int64_t v = -123456789;
-    std::memcpy(&host.args()->record(0).value.currencyValue, &v, 8);
+    std::memcpy(&host.args()->arg(1).value.currencyValue, &v, 8);
     host.request(RequestCallHandler, 0, 0, reinterpret_cast<void*>(&MYTEST));
     EXPECT_EQ(lastValue.type, 'I');
     EXPECT_EQ(lastValue.width, 10);

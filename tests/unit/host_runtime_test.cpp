@@ -20,7 +20,7 @@ uint16_t TagOf(tav::MemHandle h) {
 
 tav::HostValue Record(tav::ArgBlock* args, int k) {
     tav::HostValue v;
-    std::memcpy(&v, &args->record(k), sizeof v);
+    std::memcpy(&v, &args->arg(k + 1), sizeof v);
     return v;
 }
 
@@ -68,11 +68,11 @@ TEST_F(HostRuntime, BuildsOneRecordPerArgument) {
             EXPECT_EQ(+y.type, 'Y');
             EXPECT_EQ(+y.currencyValue, -1);
             EXPECT_EQ(Record(a, 5).type, NoValueLetter);
-            RefBody var = ReadRef(WordOf(&a->record(6)));
+            RefBody var = ReadRef(WordOf(&a->arg(7)));
             int16_t varWhere = var.where;  // packed: copied before comparing
             EXPECT_EQ(+var.type, 'R');
             EXPECT_EQ(varWhere, 0);
-            RefBody field = ReadRef(WordOf(&a->record(7)));
+            RefBody field = ReadRef(WordOf(&a->arg(8)));
             int16_t fieldWhere = field.where;
             EXPECT_EQ(+field.type, 'R');
             EXPECT_EQ(fieldWhere, 4);
@@ -188,7 +188,7 @@ TEST_F(HostRuntime, LoadsVariablesOfEveryKindIntoNewBlocks) {
         [&](tav::ArgBlock* a) {
             for (int k = 0; k < a->count; ++k) {
                 tav::HostValue v = tav::ZeroValue();
-                answers.push_back(tav::Signed(CallService(tav::ServiceLoadReference, &a->record(k), &v)));
+                answers.push_back(tav::Signed(CallService(tav::ServiceLoadReference, &a->arg(k + 1), &v)));
                 loaded.push_back(v);
                 if (v.type == 'C' || v.type == 'V') {
                     EXPECT_EQ(TagOf(v.handle), LoadedTag);
@@ -218,7 +218,7 @@ TEST_F(HostRuntime, ALoadedCopyThatIsNotFreedIsFoundAndFreed) {
     probe(
         [](tav::ArgBlock* a) {
             tav::HostValue v = tav::ZeroValue();
-            CallService(tav::ServiceLoadReference, &a->record(0), &v);
+            CallService(tav::ServiceLoadReference, &a->arg(1), &v);
         },
         {VariableArg{"c"}});
     const HandleReport& report = rt.lastHandleReport();
@@ -235,8 +235,8 @@ TEST_F(HostRuntime, FindsAnOwnBlockLeftBehindAndALockedArgument) {
     CallResult r = probe(
         [](tav::ArgBlock* a) {
             tav::AllocHandle(7);
-            tav::TerminatedText name(a->record(0).value);  // grows the argument by a byte: allowed
-            tav::LockHandle(a->record(1).value.handle);    // never unlocked: not allowed
+            tav::TerminatedText name(a->arg(1).value);  // grows the argument by a byte: allowed
+            tav::LockHandle(a->arg(2).value.handle);    // never unlocked: not allowed
         },
         {Value::Text("abc"), Value::Text("de")});
     EXPECT_EQ(r.error, 0);
@@ -259,9 +259,9 @@ TEST_F(HostRuntime, StoresCopiesIntoVariablesAndRefusesFields) {
             tav::OwnedHandle block;
             tav::HostValue text = OwnText(block, "ok");
             tav::HostValue number = tav::IntegerValue(77);
-            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(0), &text)));
-            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(1), &number)));
-            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(2), &text)));
+            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->arg(1), &text)));
+            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->arg(2), &number)));
+            answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->arg(3), &text)));
         },
         {VariableArg{"s"}, VariableArg{"i"}, FieldArg{"t", "f"}});
     EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, -1004}));
@@ -286,9 +286,9 @@ TEST_F(HostRuntime, ForcedAnswersApplyToTheNextCallOnly) {
             char buffer[8];
             uint32_t channel = CallService(tav::ServiceGetAreaChannel, 1);
             for (int twice = 0; twice < 2; ++twice) {
-                answers.push_back(tav::Signed(CallService(tav::ServiceLoadReference, &a->record(0), &v)));
-                answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->record(0), &i)));
-                answers.push_back(tav::Signed(CallService(tav::ServiceGetFieldOffset, &a->record(1))));
+                answers.push_back(tav::Signed(CallService(tav::ServiceLoadReference, &a->arg(1), &v)));
+                answers.push_back(tav::Signed(CallService(tav::ServiceStoreReference, &a->arg(1), &i)));
+                answers.push_back(tav::Signed(CallService(tav::ServiceGetFieldOffset, &a->arg(2))));
                 CallService(tav::ServiceSeekChannel, channel, 0, 0);
                 answers.push_back(tav::Signed(CallService(tav::ServiceReadChannel, channel, buffer, 6, 1)));
             }
@@ -300,7 +300,7 @@ TEST_F(HostRuntime, ForcedAnswersApplyToTheNextCallOnly) {
 TEST_F(HostRuntime, FieldsReadThroughTheChannelAtTheirOffsets) {
     ASSERT_EQ(rt.workAreas().openText(2, "id,name\n1,Anna\n22,\n333,Bo\n", "p"), "");
     auto readField = [](tav::ArgBlock* a) {
-        tav::HostRef* ref = &a->record(0).ref;
+        tav::HostRef* ref = &a->arg(1).ref;
         int16_t where = ref->where;
         uint32_t channel = CallService(tav::ServiceGetAreaChannel, where);
         int32_t offset = tav::Signed(CallService(tav::ServiceGetFieldOffset, ref));
@@ -330,7 +330,7 @@ TEST_F(HostRuntime, FieldsReadThroughTheChannelAtTheirOffsets) {
     // A table that is gone answers a host error in place of an offset.
     probe(
         [](tav::ArgBlock* a) {
-            tav::HostRef ref = a->record(0).ref;
+            tav::HostRef ref = a->arg(1).ref;
             ref.where = 9;
             EXPECT_EQ(tav::Signed(CallService(tav::ServiceGetFieldOffset, &ref)), -1002);
             EXPECT_EQ(CallService(tav::ServiceGetFieldLength, &ref), 0u);
@@ -462,7 +462,7 @@ TEST_F(HostRuntime, TracesEveryServiceWithItsArguments) {
     probe(
         [](tav::ArgBlock* a) {
             tav::HostValue v = tav::ZeroValue();
-            CallService(tav::ServiceLoadReference, &a->record(0), &v);
+            CallService(tav::ServiceLoadReference, &a->arg(1), &v);
             tav::FreeHandle(v.handle);
             CallService(tav::ServiceLookupWindow, "tavhost", 0);
             tav::ReturnInteger(3);

@@ -13,13 +13,13 @@ using tav::CallService;
 
 namespace {
 
-void TAV_FASTCALL Raise(tav::ArgBlock* a) { tav::RaiseError(a->record(0).value.intValue); }
+void TAV_FASTCALL Raise(tav::ArgBlock* a) { tav::RaiseError(a->arg(1).value.intValue); }
 
 void TAV_FASTCALL Leak(tav::ArgBlock*) { tav::AllocHandle(4); }
 
 // Returns its argument's value: a value as it is, a variable loaded, a field read.
 void TAV_FASTCALL Echo(tav::ArgBlock* a) {
-    tav::ArgRecord& r = a->record(0);
+    tav::ArgRecord& r = a->arg(1);
     if (r.type != 'R') {
         tav::ReturnValue(&r.value);
         return;
@@ -61,7 +61,7 @@ void TAV_FASTCALL Echo(tav::ArgBlock* a) {
 
 // STORE(@name, value)
 void TAV_FASTCALL Store(tav::ArgBlock* a) {
-    int32_t status = tav::Signed(CallService(tav::ServiceStoreReference, &a->record(0), &a->record(1)));
+    int32_t status = tav::Signed(CallService(tav::ServiceStoreReference, &a->arg(1), &a->arg(2)));
     if (status < 0) tav::RaiseError(-status);
 }
 

@@ -50,13 +50,13 @@ public:
     void setArgs(std::initializer_list<HostValue> values) {
         args()->count = static_cast<int16_t>(values.size());
         int k = 0;
-        for (const HostValue& v : values) args()->record(k++).value = v;
+        for (const HostValue& v : values) args()->arg(++k).value = v;
     }
     void setRef(int n) {
         HostRef r{};
         r.type = 'R';
         r.where = 0;
-        args()->record(n - 1).ref = r;
+        args()->arg(n).ref = r;
     }
     HostValue text(const char* s) {
         HostValue v = ZeroValue();
@@ -204,7 +204,7 @@ TEST(Tavrin, ArgumentErrorsTouchNoWindow) {
     };
     for (const Case& c : cases) {
         host.args()->count = static_cast<int16_t>(c.args.size());
-        for (size_t k = 0; k < c.args.size(); ++k) host.args()->record(static_cast<int>(k)).value = c.args[k];
+        for (size_t k = 0; k < c.args.size(); ++k) host.args()->arg(static_cast<int>(k) + 1).value = c.args[k];
         EXPECT_EQ(host.run(TAVRIN), 1) << c.what;
         EXPECT_EQ(host.codes(), std::vector<int32_t>{ServiceReturnValue}) << c.what;
         EXPECT_EQ(host.result->width, 10) << c.what;

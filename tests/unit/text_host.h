@@ -179,7 +179,7 @@ public:
             } else {
                 v.intValue = args[k].integer;
             }
-            std::memcpy(&call.argBlock.record(static_cast<int>(k)), &v, sizeof v);
+            std::memcpy(&call.argBlock.arg(static_cast<int>(k) + 1), &v, sizeof v);
         }
         nestedResult_ = Value::None();
         ++nesting_;

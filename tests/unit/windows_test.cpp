@@ -329,8 +329,8 @@ TEST(WindowState, TheRecordCountsWhateverTheCountSays) {
             tavtest::BridgeHost host;
             host.attach();
             host.args()->count = 0;
-            host.args()->record(0).value.type = letter;
-            host.args()->record(0).value.intValue = 9;
+            host.args()->arg(1).value.type = letter;
+            host.args()->arg(1).value.intValue = 9;
             host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(row.command));
             std::vector<std::pair<uint32_t, uint32_t>> acts;
             for (const tav::ServiceCall& c : host.services)
@@ -443,7 +443,7 @@ TEST(TitleBuffer, IsTerminatedWithinItsSize) {
     arg.length = static_cast<uint32_t>(full.size());
     arg.handle = h;
     host.args()->count = 1;
-    std::memcpy(&host.args()->record(0), &arg, sizeof arg);
+    std::memcpy(&host.args()->arg(1), &arg, sizeof arg);
     host.request(tav::RequestCallHandler, 0, 0, reinterpret_cast<void*>(&tav::GETWHANDLE));
     EXPECT_EQ(codes, (std::vector<int32_t>{tav::ServiceGetCurrentWindow, tav::ServiceGetWindowTitle,
                                            tav::ServiceReturnValue}));
