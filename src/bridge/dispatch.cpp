@@ -8,17 +8,17 @@
 namespace tav {
 namespace {
 
-// Marks a request as running while it runs, so that a raised error unwinds to it, and
-// puts the mark back as it was (an outer request's) on every way out.
-class RequestScope {
+// Makes this request the target of a raised error while it runs, and gives the outer
+// request its target back on every way out.
+class UnwindScope {
 public:
-    RequestScope() : saved_(RequestRunning) { RequestRunning = true; }
-    ~RequestScope() { RequestRunning = saved_; }
-    RequestScope(const RequestScope&) = delete;
-    RequestScope& operator=(const RequestScope&) = delete;
+    UnwindScope() : saved_(UnwindTarget) { UnwindTarget = this; }
+    ~UnwindScope() { UnwindTarget = saved_; }
+    UnwindScope(const UnwindScope&) = delete;
+    UnwindScope& operator=(const UnwindScope&) = delete;
 
 private:
-    bool saved_;
+    const void* saved_;
 };
 
 void AnswerTable(HostCall* call) {
@@ -78,7 +78,7 @@ void ServeRequest(HostCall* call) {
 }  // namespace tav
 
 extern "C" TAV_EXPORT uint32_t TAV_FASTCALL DispatchAPI(tav::HostCall* call) {
-    tav::RequestScope scope;
+    tav::UnwindScope scope;
     try {
         tav::ServeRequest(call);
     } catch (const tav::HostUnwind&) {

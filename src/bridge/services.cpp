@@ -6,12 +6,12 @@
 
 namespace tav {
 
-bool RequestRunning = false;
+const void* UnwindTarget = nullptr;
 
 uint32_t detail::Call(ServiceCall& call) {
     call.status = 0;
     Host.callback(&call);
-    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && RequestRunning) {
+    if ((call.code == ServiceRaiseError || call.code == ServiceRaiseErrorAlt) && UnwindTarget != nullptr) {
         TAV_TRACE_HOST_ERROR(static_cast<int32_t>(call.param0));
         throw HostUnwind{};
     }

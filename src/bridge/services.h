@@ -13,9 +13,9 @@ namespace tav {
 // into a host frame.
 struct HostUnwind {};
 
-// True while DispatchAPI runs a request, which catches the unwinding. Outside one (a test
-// calling a service directly) an error code from the host unwinds nothing.
-extern bool RequestRunning;
+// The innermost running request: a raised error unwinds to it. Null outside every request
+// (a test calling a service directly), where an error code from the host unwinds nothing.
+extern const void* UnwindTarget;
 
 namespace detail {
 template <typename T>

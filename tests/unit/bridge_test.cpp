@@ -123,7 +123,7 @@ TEST(Requests, NoExceptionLeavesDispatchApi) {
     host.attach();
     host.call()->param0 = 1234;
     EXPECT_EQ(host.request(RequestCallHandler, 1234, 0, reinterpret_cast<void*>(&ThrowsSomethingElse)), 1234u);
-    EXPECT_FALSE(RequestRunning) << "the mark of a running request is given back";
+    EXPECT_EQ(UnwindTarget, nullptr) << "the unwind target is given back";
     EXPECT_TRUE(host.services.empty());
 }
 
@@ -453,7 +453,7 @@ TEST(Services, RaiseCodesUnwindOthersAnswer) {
         ASSERT_EQ(host.services.size(), 1u);
         EXPECT_EQ(host.services[0].code, ServiceGetCurrentWindow);
         EXPECT_EQ(host.services[0].status, 0);
-        EXPECT_FALSE(RequestRunning) << "every request gives the mark of a running request back";
+        EXPECT_EQ(UnwindTarget, nullptr) << "every request gives the unwind target back";
     }
 }
 
@@ -476,7 +476,7 @@ TEST(Services, ARaisedErrorEndsTheCommandWhateverCodeTheHostLeaves) {
         for (const ServiceCall& s : host.services) codes.push_back(s.code);
         EXPECT_EQ(codes, (std::vector<int32_t>{ServiceLoadReference, ServiceRaiseError})) << "code " << codeLeft;
         EXPECT_EQ(host.services.back().param0, 5u) << "code " << codeLeft;
-        EXPECT_FALSE(RequestRunning) << "code " << codeLeft;
+        EXPECT_EQ(UnwindTarget, nullptr) << "code " << codeLeft;
     }
 }
 
