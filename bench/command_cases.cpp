@@ -71,14 +71,17 @@ std::string Digits25() { return Repeated("0123456789", 250); }
 const void* FindByte(const void* data, int byte, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-    auto at = [&](size_t i) { return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted); };
+    auto at = [&](size_t i) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted);
+    };
     size_t i = 0;
     for (; i + 64 <= n; i += 64) {
         const __m128i any = _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
         if (_mm_movemask_epi8(any) != 0) break;
     }
     for (; i + 16 <= n; i += 16)
-        if (const int mask = _mm_movemask_epi8(at(i)); mask != 0) return p + i + __builtin_ctz(static_cast<unsigned>(mask));
+        if (const int mask = _mm_movemask_epi8(at(i)); mask != 0)
+            return p + i + __builtin_ctz(static_cast<unsigned>(mask));
     for (; i < n; ++i)
         if (p[i] == static_cast<uint8_t>(byte)) return p + i;
     return nullptr;
@@ -90,6 +93,7 @@ const void* FindByte(const void* data, int byte, size_t n) { return std::memchr(
 Value Text(std::string bytes) { return Value::Text(std::move(bytes)); }
 Value Int(int32_t v) { return Value::Integer(v); }
 
+// clang-format off
 const std::vector<Case> AllCases = {
     // --- scans: each reads the whole text ---
     {"TOKENCOUNT", "TOKENCOUNT", Kind::Scan, Prose, [](const Argument& t, const std::string&) { return Arguments{t}; }},
@@ -155,10 +159,12 @@ const std::vector<Case> AllCases = {
     {"BEFOREATC any of 250 digits in prose", "BEFOREATC", Kind::Hard, Prose,
      [](const Argument& t, const std::string&) { return Arguments{Text(Digits25()), t, Int(2)}; }},
 };
+// clang-format on
 
 class CommandCall final : public Prepared {
 public:
-    CommandCall(tavhost::Runtime& runtime, const Case& c, std::string text, Form form) : runtime_(runtime), bytes_(text.size()) {
+    CommandCall(tavhost::Runtime& runtime, const Case& c, std::string text, Form form)
+        : runtime_(runtime), bytes_(text.size()) {
         reset_ = std::strcmp(c.command, "ADDS2TOS1") == 0;
         Argument textArg = Text(text);
         if (form == Form::Variable) {
@@ -274,7 +280,8 @@ std::vector<Row> Rows() {
         if (!hard && c.kind != Kind::RoundTrip) forms.push_back(Form::Variable);
         for (Form form : forms)
             for (size_t bytes : hard ? HardSizes() : Sizes())
-                if (c.kind != Kind::RoundTrip || bytes == Sizes().front()) rows.push_back({&c, Baseline::Memchr, form, bytes});
+                if (c.kind != Kind::RoundTrip || bytes == Sizes().front())
+                    rows.push_back({&c, Baseline::Memchr, form, bytes});
     }
     return rows;
 }

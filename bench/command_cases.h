@@ -32,7 +32,7 @@ const char* FormName(Form form);
 using Arguments = std::vector<tavhost::Argument>;
 
 struct Case {
-    const char* name;     // the command, and what is special about the input
+    const char* name;  // the command, and what is special about the input
     const char* command;
     Kind kind;
     // The text the command works on, exactly `bytes` long.

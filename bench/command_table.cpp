@@ -24,8 +24,12 @@ std::string Time(double ns) {
     return Format("%.1f ns", ns);
 }
 
-std::string Pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
-std::string PadLeft(const std::string& s, size_t width) { return s.size() >= width ? s : std::string(width - s.size(), ' ') + s; }
+std::string Pad(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+std::string PadLeft(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
 
 }  // namespace
 
@@ -58,8 +62,7 @@ Floor FloorOf(const Case& c, Form form, size_t bytes) {
             floor.parts.push_back({Baseline::FreshBlock, bytes});
         }
         break;
-    case Kind::RoundTrip:
-        return floor;
+    case Kind::RoundTrip: return floor;
     }
     // A variable reaches the command as a copy the host makes at each load: a fresh block
     // of the text's size that no command can spare.
@@ -75,7 +78,9 @@ void Table::addBaseline(Baseline baseline, size_t bytes, double nanoseconds) {
     if (!fresh && nanoseconds > 0 && (it->second <= 0 || nanoseconds < it->second)) it->second = nanoseconds;
 }
 
-void Table::addCase(const Case& c, Form form, size_t bytes, double nanoseconds) { rows_.push_back({&c, form, bytes, nanoseconds}); }
+void Table::addCase(const Case& c, Form form, size_t bytes, double nanoseconds) {
+    rows_.push_back({&c, form, bytes, nanoseconds});
+}
 
 void Table::print(std::ostream& out) const {
     auto baseline = [this](Baseline b, size_t bytes) {
@@ -167,8 +172,11 @@ void Table::print(std::ostream& out) const {
 
 void Table::printRaw(std::ostream& out) const {
     for (const auto& [key, ns] : baselines_)
-        out << BaselineName(static_cast<Baseline>(key.first)) << "\tbaseline\t" << key.second << '\t' << Format("%.1f", ns) << '\n';
-    for (const Row& r : rows_) out << r.c->name << '\t' << FormName(r.form) << '\t' << r.bytes << '\t' << Format("%.1f", r.nanoseconds) << '\n';
+        out << BaselineName(static_cast<Baseline>(key.first)) << "\tbaseline\t" << key.second << '\t'
+            << Format("%.1f", ns) << '\n';
+    for (const Row& r : rows_)
+        out << r.c->name << '\t' << FormName(r.form) << '\t' << r.bytes << '\t' << Format("%.1f", r.nanoseconds)
+            << '\n';
 }
 
 }  // namespace tavbench

@@ -43,7 +43,8 @@ void Register(Bench& bench) {
             if (ch == '|') ch = '/';
         Registry()[name] = row;
         benchmark::RegisterBenchmark(name.c_str(), [&bench, row](benchmark::State& state) {
-            auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form) : bench.prepare(row.baseline, row.bytes);
+            auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form)
+                                         : bench.prepare(row.baseline, row.bytes);
             Loop(state, *call);
         });
     }
@@ -60,10 +61,8 @@ public:
             const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
             const Row& row = it->second;
-            if (row.c == nullptr)
-                table_.addBaseline(row.baseline, row.bytes, ns);
-            else
-                table_.addCase(*row.c, row.form, row.bytes, ns);
+            if (row.c == nullptr) table_.addBaseline(row.baseline, row.bytes, ns);
+            else table_.addCase(*row.c, row.form, row.bytes, ns);
         }
         ConsoleReporter::ReportRuns(runs);
     }

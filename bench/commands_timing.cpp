@@ -131,12 +131,11 @@ int Run(const Options& options) {
         const bool hard = row.c != nullptr && row.c->kind == Kind::Hard;
         // Under callgrind a slow search at the larger size would take hours.
         if (options.callgrind && hard && row.bytes != HardSizes().front()) continue;
-        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form) : bench.prepare(row.baseline, row.bytes);
+        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form)
+                                     : bench.prepare(row.baseline, row.bytes);
         const double ns = measure(*call, row.label(), hard);
-        if (row.c == nullptr)
-            table.addBaseline(row.baseline, row.bytes, ns);
-        else
-            table.addCase(*row.c, row.form, row.bytes, ns);
+        if (row.c == nullptr) table.addBaseline(row.baseline, row.bytes, ns);
+        else table.addCase(*row.c, row.form, row.bytes, ns);
     }
     if (options.callgrind) return failed ? 1 : 0;
     for (const Row& row : Rows()) {

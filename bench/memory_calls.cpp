@@ -154,7 +154,8 @@ struct Options {
 std::vector<Row> Selected(const Options& options) {
     std::vector<Row> rows;
     for (const Row& row : MemoryRows())
-        if (row.c == nullptr || options.filter.empty() || std::string(row.c->name).find(options.filter) != std::string::npos)
+        if (row.c == nullptr || options.filter.empty() ||
+            std::string(row.c->name).find(options.filter) != std::string::npos)
             rows.push_back(row);
     return rows;
 }
@@ -166,7 +167,8 @@ bool CountRows(Bench& bench, const std::vector<Row>& rows, PhaseSink& s, Counted
     bool ok = true;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form) : bench.prepare(row.baseline, row.bytes);
+        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form)
+                                     : bench.prepare(row.baseline, row.bytes);
         bool ran = call->run();
         s.begin(static_cast<uint32_t>(i));
         ran &= call->run();
@@ -213,7 +215,8 @@ int Run(const Options& options) {
     PrintModule("exe", reinterpret_cast<const void*>(&CountedEntry));
     Bench bench(&CountedEntry);
     const bool ok = CountRows(bench, Selected(options), marks, [](uint32_t i, const CountedRow& r) {
-        std::printf("row %u %c %u %s\n", i, r.resultType != 0 ? r.resultType : '-', r.resultLength, r.row.label().c_str());
+        std::printf("row %u %c %u %s\n", i, r.resultType != 0 ? r.resultType : '-', r.resultLength,
+                    r.row.label().c_str());
     });
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -11,8 +11,12 @@ namespace tavbench {
 
 namespace {
 
-std::string Pad(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
-std::string PadLeft(const std::string& s, size_t width) { return s.size() >= width ? s : std::string(width - s.size(), ' ') + s; }
+std::string Pad(const std::string& s, size_t width) {
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+std::string PadLeft(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
 
 std::string SizeName(size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -55,7 +59,9 @@ const MemoryCalls ResultC = Of(1, 1, 1, 1);
 // Of type H the block passes to the host, which frees it through request 4.
 const MemoryCalls ResultH = Of(1, 1, 1, 0);
 
-std::string Counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string Counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 std::string RowName(const Row& row) { return row.c != nullptr ? row.c->name : BaselineName(row.baseline); }
 std::string RowForm(const Row& row) { return row.c != nullptr ? FormName(row.form) : "baseline"; }
@@ -113,8 +119,8 @@ Fewest FewestFor(const CountedRow& counted) {
     if (row.c == nullptr) return fewest;
     const Case& c = *row.c;
     const std::string text = c.text(row.bytes);
-    const tavhost::Argument textArg =
-        row.form == Form::Value ? tavhost::Argument{tavhost::Value::Text(text)} : tavhost::Argument{tavhost::VariableArg{"text"}};
+    const tavhost::Argument textArg = row.form == Form::Value ? tavhost::Argument{tavhost::Value::Text(text)}
+                                                              : tavhost::Argument{tavhost::VariableArg{"text"}};
     const Arguments args = c.args(textArg, text);
 
     int inPlace = 0, copies = 0;
@@ -162,7 +168,8 @@ void PrintMemoryTable(std::ostream& out, const std::string& title, const std::ve
     constexpr size_t Name = 38, Form = 10, Size = 8, Counts = 14, Gap = 2;
     const std::string gap(Gap, ' ');
     out << '\n'
-        << title << ":\nsystem memory calls of one call (L GlobalLock, U GlobalUnlock, A GlobalAlloc, F GlobalFree, R GlobalReAlloc,\n"
+        << title
+        << ":\nsystem memory calls of one call (L GlobalLock, U GlobalUnlock, A GlobalAlloc, F GlobalFree, R GlobalReAlloc,\n"
         << "S GlobalSize, O other): the command's own beside the fewest the interface allows it, and apart from them the\n"
         << "library's calls on the host's requests 2, 4 and 6 (made while the host serves a result, a load or a store) and\n"
         << "the host's own calls.\n\n"
@@ -192,8 +199,8 @@ void PrintMemoryTable(std::ostream& out, const std::string& title, const std::ve
             const bool baseline = r->row.c == nullptr;
             const int over = static_cast<int>(r->command.total()) - static_cast<int>(fewest.calls.total());
             out << Pad(RowName(r->row), Name) << Pad(RowForm(r->row), Form)
-                << Pad(same && group.size() > 1 ? "all" : SizeName(r->row.bytes), Size) << Calls(r->command, Counts) << gap
-                << (baseline ? Pad("", Counts + 4) : Calls(fewest.calls, Counts)) << gap
+                << Pad(same && group.size() > 1 ? "all" : SizeName(r->row.bytes), Size) << Calls(r->command, Counts)
+                << gap << (baseline ? Pad("", Counts + 4) : Calls(fewest.calls, Counts)) << gap
                 << PadLeft(baseline ? "" : std::to_string(over), 4) << gap << Calls(r->served, Counts) << gap
                 << Pad(r->host.total() == 0 ? "-" : r->host.letters(), 10) << gap
                 << (baseline ? "requests 2, 6 and 4 of the host's own" : fewest.why) << '\n';
@@ -205,7 +212,8 @@ void PrintMemoryTable(std::ostream& out, const std::string& title, const std::ve
 void PrintMemoryRaw(std::ostream& out, const std::vector<CountedRow>& rows) {
     auto counts = [](const MemoryCalls& c) {
         std::ostringstream s;
-        s << c.lock << ' ' << c.unlock << ' ' << c.alloc << ' ' << c.free << ' ' << c.realloc << ' ' << c.size << ' ' << c.other;
+        s << c.lock << ' ' << c.unlock << ' ' << c.alloc << ' ' << c.free << ' ' << c.realloc << ' ' << c.size << ' '
+          << c.other;
         return s.str();
     };
     for (const CountedRow& r : rows) {
@@ -359,7 +367,8 @@ bool ReadWineCounts(std::istream& relay, std::istream& lines, std::vector<Counte
         return false;
     }
     if (misplaced != 0) {
-        error = std::to_string(misplaced) + " calls from a module that does not fit their phase, the first: " + firstMisplaced;
+        error = std::to_string(misplaced) +
+                " calls from a module that does not fit their phase, the first: " + firstMisplaced;
         return false;
     }
     for (const auto& [i, r] : byIndex)

@@ -44,7 +44,8 @@ BENCHMARK(BM_WrapText);
 void BM_Cipher(benchmark::State& state) {
     std::string text = SampleText(1 << 20);
     for (auto _ : state) {
-        tav::ApplyCipher("a key of some length", reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+        tav::ApplyCipher("a key of some length", reinterpret_cast<uint8_t*>(text.data()),
+                         static_cast<uint32_t>(text.size()));
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

@@ -63,7 +63,8 @@ BENCHMARK(BM_TokenCount)->Range(1 << 10, 1 << 22);
 void BM_AfterMissing(benchmark::State& state) {
     const std::string text = Lines(static_cast<size_t>(state.range(0)));
     const std::string search = "ITEM X";
-    for (auto _ : state) benchmark::DoNotOptimize(AfterSpan(Bytes(search), Length(search), Bytes(text), Length(text), 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AfterSpan(Bytes(search), Length(search), Bytes(text), Length(text), 1));
     SetBytes(state, Length(text));
 }
 BENCHMARK(BM_AfterMissing)->Range(1 << 10, 1 << 22);

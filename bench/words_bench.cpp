@@ -64,8 +64,7 @@ BENCHMARK(BM_TrimmedEqual)->Range(1 << 10, 1 << 20);
 void BM_PropertyAfterBlanks(benchmark::State& state) {
     const std::string line = std::string(static_cast<size_t>(state.range(0)), ' ') + "Back-Color = 1";
     const std::string name = "back color";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MatchProperty(Bytes(name), Length(name), Bytes(line), Length(line)));
+    for (auto _ : state) benchmark::DoNotOptimize(MatchProperty(Bytes(name), Length(name), Bytes(line), Length(line)));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }
 BENCHMARK(BM_PropertyAfterBlanks)->Range(1 << 10, 1 << 20);

@@ -3,8 +3,8 @@
 // The commands are those of the table the host receives at attach, so a new command is
 // fuzzed as soon as it is in the table, less those left out below.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>

@@ -63,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(nul + 1), size - (nul + 1 - data));
     if (text.find('\0') != std::string::npos) return 0;
     std::string scrambled = text;
-    tav::ApplyCipher(key.c_str(), reinterpret_cast<uint8_t*>(scrambled.data()), static_cast<uint32_t>(scrambled.size()));
+    tav::ApplyCipher(key.c_str(), reinterpret_cast<uint8_t*>(scrambled.data()),
+                     static_cast<uint32_t>(scrambled.size()));
     if (scrambled.find('\0') != std::string::npos) std::abort();
-    tav::ApplyCipher(key.c_str(), reinterpret_cast<uint8_t*>(scrambled.data()), static_cast<uint32_t>(scrambled.size()));
+    tav::ApplyCipher(key.c_str(), reinterpret_cast<uint8_t*>(scrambled.data()),
+                     static_cast<uint32_t>(scrambled.size()));
     if (scrambled != text) std::abort();
     return 0;
 }

@@ -65,7 +65,8 @@ void CheckKernels(const std::vector<uint8_t>& s, const uint8_t* t, int32_t n, ui
 
     std::vector<uint8_t> fast(static_cast<size_t>(n)), slow(static_cast<size_t>(n));
     using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
-    const Copy copies[][2] = {{CopyBytes, plain::CopyBytes}, {CopyUpper, plain::CopyUpper}, {CopyLower, plain::CopyLower}};
+    const Copy copies[][2] = {
+        {CopyBytes, plain::CopyBytes}, {CopyUpper, plain::CopyUpper}, {CopyLower, plain::CopyLower}};
     for (const auto& pair : copies) {
         pair[0](fast.data(), t, n);
         pair[1](slow.data(), t, n);
@@ -82,7 +83,8 @@ void CheckKernels(const std::vector<uint8_t>& s, const uint8_t* t, int32_t n, ui
         const FoldedByte first = m > 0 ? FoldedByte::Of(s[0]) : FoldedByte{0, t[0]};
         const FoldedByte second = m > 1 ? FoldedByte::Of(s[m - 1]) : FoldedByte{0, t[n - 1]};
         const int32_t last = n - 1 - distance;
-        Check(FindPair(t, from, last, first, second, distance) == plain::FindPair(t, from, last, first, second, distance));
+        Check(FindPair(t, from, last, first, second, distance) ==
+              plain::FindPair(t, from, last, first, second, distance));
         for (const ByteClass& before : FixedClasses)
             Check(FindPair(t, from, last, first, second, distance, &before) ==
                   plain::FindPair(t, from, last, first, second, distance, &before));
@@ -166,7 +168,8 @@ std::vector<VectorPath> runnablePaths;
 void CheckRanOnly(VectorPath path) {
 #ifdef TAV_KERNEL_COUNTS
     Check(KernelCalls(path) > 0);
-    for (auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1; wider != EveryVectorPath.end(); ++wider)
+    for (auto wider = std::find(EveryVectorPath.begin(), EveryVectorPath.end(), path) + 1;
+         wider != EveryVectorPath.end(); ++wider)
         Check(KernelCalls(*wider) == 0);
 #endif
 }
@@ -175,10 +178,10 @@ void CheckRanOnly(VectorPath path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (VectorPath path : EveryVectorPath) {
-        if (HasVectorPath(path))
-            runnablePaths.push_back(path);
+        if (HasVectorPath(path)) runnablePaths.push_back(path);
         else
-            std::fprintf(stderr, "vector_scan_fuzz: this processor or system has no %s: its kernels are skipped\n", VectorPathName(path));
+            std::fprintf(stderr, "vector_scan_fuzz: this processor or system has no %s: its kernels are skipped\n",
+                         VectorPathName(path));
     }
     return 0;
 }

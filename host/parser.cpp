@@ -91,12 +91,19 @@ Expr Parser::term() {
     Expr e;
     Token t = peek();
     switch (t.kind) {
-    case TokenKind::Text: take(); e.literal = Value::Text(t.text); return e;
-    case TokenKind::Integer: take(); e.literal = Value::Integer(ToInteger(t)); return e;
+    case TokenKind::Text:
+        take();
+        e.literal = Value::Text(t.text);
+        return e;
+    case TokenKind::Integer:
+        take();
+        e.literal = Value::Integer(ToInteger(t));
+        return e;
     case TokenKind::Number: {
         take();
         size_t point = t.text.find('.');
-        e.literal = Value::Number(std::strtod(t.text.c_str(), nullptr), static_cast<uint32_t>(t.text.size() - point - 1));
+        e.literal = Value::Number(std::strtod(t.text.c_str(), nullptr),
+                                  static_cast<uint32_t>(t.text.size() - point - 1));
         return e;
     }
     case TokenKind::Currency: {
@@ -107,7 +114,10 @@ Expr Parser::term() {
         return e;
     }
     case TokenKind::True:
-    case TokenKind::False: take(); e.literal = Value::Logical(t.kind == TokenKind::True); return e;
+    case TokenKind::False:
+        take();
+        e.literal = Value::Logical(t.kind == TokenKind::True);
+        return e;
     case TokenKind::Name: break;
     default: fail("expected a value");
     }
@@ -201,10 +211,8 @@ Statement Parser::keyword(const std::string& word) {
         s.kind = Statement::Kind::Go;
         s.numbers.push_back(integer());
         expectWord("IN");
-        if (at(TokenKind::Integer))
-            s.numbers.push_back(integer());
-        else
-            s.name = expect(TokenKind::Name, "an alias or a work area").text;
+        if (at(TokenKind::Integer)) s.numbers.push_back(integer());
+        else s.name = expect(TokenKind::Name, "an alias or a work area").text;
     } else if (word == "WINDOW") {
         s.kind = Statement::Kind::Window;
         title();
@@ -232,10 +240,8 @@ Statement Parser::keyword(const std::string& word) {
         s.numbers.push_back(integer());
     } else if (word == "TRACE") {
         s.kind = Statement::Kind::Trace;
-        if (atWord("ON"))
-            s.on = true;
-        else if (!atWord("OFF"))
-            fail("expected ON or OFF");
+        if (atWord("ON")) s.on = true;
+        else if (!atWord("OFF")) fail("expected ON or OFF");
         take();
     } else if (word == "FAULT") {
         s.kind = Statement::Kind::Fault;

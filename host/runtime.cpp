@@ -98,7 +98,9 @@ uint32_t Runtime::request(tav::Request code, uint32_t param0, uint32_t param1) {
 
 tav::MemHandle Runtime::allocBlock(uint32_t bytes, uint16_t tag) { return request(tav::RequestAllocBlock, bytes, tag); }
 void Runtime::freeBlock(tav::MemHandle handle) { request(tav::RequestFreeBlock, handle); }
-uint8_t* Runtime::blockData(tav::MemHandle handle) { return AtAddress<uint8_t>(request(tav::RequestBlockPointer, handle)); }
+uint8_t* Runtime::blockData(tav::MemHandle handle) {
+    return AtAddress<uint8_t>(request(tav::RequestBlockPointer, handle));
+}
 
 CallResult Runtime::call(std::string_view name, const std::vector<Argument>& args) {
     const tav::CommandInfo* row = command(name);

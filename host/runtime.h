@@ -147,7 +147,8 @@ private:
     bool toRecord(const Value& value, uint16_t tag, tav::HostValue& out);
     std::vector<uint32_t> fillTable();
     void emptyTable(const std::vector<uint32_t>& markers);
-    HandleReport checkHandles(const tav::CommandInfo& row, const std::vector<std::pair<uint32_t, tav::MemHandle>>& args);
+    HandleReport checkHandles(const tav::CommandInfo& row,
+                              const std::vector<std::pair<uint32_t, tav::MemHandle>>& args);
 
     // Services (services*.cpp). An empty optional: the service answers nothing.
     void serve(tav::ServiceCall& call);

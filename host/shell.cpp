@@ -168,7 +168,8 @@ void Shell::execute(const Statement& s) {
     case Statement::Kind::Go: {
         int area = s.name.empty() ? n[1] : runtime_.workAreas().areaOf(s.name);
         if (area == 0 || runtime_.workAreas().table(area) == nullptr)
-            throw ScriptError("no table in " + (s.name.empty() ? "work area " + std::to_string(n[1]) : FoldName(s.name)));
+            throw ScriptError("no table in " +
+                              (s.name.empty() ? "work area " + std::to_string(n[1]) : FoldName(s.name)));
         if (n[0] < 1 || !runtime_.workAreas().go(area, static_cast<uint32_t>(n[0])))
             throw ScriptError("no record " + std::to_string(n[0]));
         break;

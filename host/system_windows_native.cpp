@@ -39,6 +39,8 @@ void SystemWindows::moveMouse(int32_t horizontal, int32_t vertical) {
 }
 
 void SystemWindows::pump() {}
-void SystemWindows::sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void SystemWindows::sleep(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 }  // namespace tavhost

@@ -119,7 +119,8 @@ void SystemWindows::toFront(Window& window) {
 }
 
 void SystemWindows::toBack(Window& window) {
-    if (HWND hwnd = HandleOf(window)) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (HWND hwnd = HandleOf(window))
+        SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool SystemWindows::edges(const Window& window, Edges& out) const {

@@ -51,7 +51,8 @@ std::optional<int64_t> ParseCurrency(std::string_view literal) {
     size_t point = literal.find('.');
     std::string_view whole = literal.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? std::string_view{} : literal.substr(point + 1);
-    if (whole.empty() || fraction.size() > 4 || (point != std::string_view::npos && fraction.empty())) return std::nullopt;
+    if (whole.empty() || fraction.size() > 4 || (point != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
 
     // The magnitude is built unsigned so that the smallest value, whose magnitude has
     // no positive counterpart, parses too.

@@ -27,8 +27,8 @@ struct Colour {
 // What DRAW paints, kept so that the window repaints it whenever asked.
 struct DrawOp {
     enum Kind { Box, Text } kind = Box;
-    Edges box;       // Box: client coordinates
-    int32_t x = 0;   // Text: client coordinates of its top left
+    Edges box;      // Box: client coordinates
+    int32_t x = 0;  // Text: client coordinates of its top left
     int32_t y = 0;
     std::string text;
     Colour colour;

@@ -30,7 +30,9 @@ struct Table {
     // The cell of a field in the current record; nullopt for a field that does not
     // exist or a table without records.
     std::optional<Cell> cell(uint32_t field) const;
-    std::string_view contents(const Cell& cell) const { return std::string_view(bytes).substr(cell.offset, cell.length); }
+    std::string_view contents(const Cell& cell) const {
+        return std::string_view(bytes).substr(cell.offset, cell.length);
+    }
 };
 
 class WorkAreas {

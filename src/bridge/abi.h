@@ -41,7 +41,7 @@ using BlockFunction = uint32_t(TAV_FASTCALL*)(uint32_t, ArgBlock*);
 
 // A value: an argument, a result, or what a variable load fills in.
 struct HostValue {
-    char type;              // type letter
+    char type;  // type letter
     uint8_t unused1;
     int16_t width;          // display width of I and N values
     uint32_t length;        // C/V/H: text bytes; N: decimals; L: the logical value
@@ -97,7 +97,9 @@ struct ArgBlock {
     bool has(int n) const { return count >= n; }
     // The records lie behind the count, beyond this struct's own two bytes: the address is
     // formed as a number so that the compiler does not take the struct's size as the limit.
-    ArgRecord& arg(int n) { return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1)); }
+    ArgRecord& arg(int n) {
+        return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1));
+    }
     const ArgRecord& arg(int n) const {
         return *reinterpret_cast<const ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1));
     }
@@ -235,7 +237,9 @@ struct HandleTable {
     uint16_t hint;
     uint16_t capacity;
 
-    UnalignedWord block(uint32_t i) { return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 4 + 4 * i)); }
+    UnalignedWord block(uint32_t i) {
+        return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 4 + 4 * i));
+    }
 };
 static_assert(offsetof(HandleTable, hint) == 0);
 static_assert(offsetof(HandleTable, capacity) == 2);
@@ -253,7 +257,9 @@ struct SlotTable {
     uint16_t used;
     uint16_t capacity;
 
-    UnalignedWord slot(uint32_t i) { return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 6 + 4 * i)); }
+    UnalignedWord slot(uint32_t i) {
+        return UnalignedWord(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + 6 + 4 * i));
+    }
 };
 static_assert(offsetof(SlotTable, hint) == 0);
 static_assert(offsetof(SlotTable, used) == 2);

@@ -103,7 +103,8 @@ RecordForm FormOf(ArgRecord& r);
 enum class NameRead { Taken, NotPassed, WrongType, Empty, NoMemory };
 enum class EmptyName { Refused, Taken };
 
-inline NameRead TakeName(const ArgRecord& r, std::optional<TerminatedText>& name, EmptyName empty = EmptyName::Refused) {
+inline NameRead TakeName(const ArgRecord& r, std::optional<TerminatedText>& name,
+                         EmptyName empty = EmptyName::Refused) {
     if (!IsCharacter(r)) return NameRead::WrongType;
     // Refused before its block is touched: the block does not grow for it.
     if (empty == EmptyName::Refused && r.value.length == 0) return NameRead::Empty;
@@ -135,7 +136,8 @@ inline const HostValue* NonEmptyTextArgOrNull(ArgBlock* args, int n) {
     return IsText(r) && r.value.length > 0 ? &r.value : nullptr;
 }
 
-inline std::optional<int32_t> CheckedIntegerArgWithin(ArgBlock* args, int n, int32_t low, int32_t high, int32_t absent) {
+inline std::optional<int32_t> CheckedIntegerArgWithin(ArgBlock* args, int n, int32_t low, int32_t high,
+                                                      int32_t absent) {
     if (!Passed(args, n)) return absent;
     const ArgRecord& r = args->arg(n);
     if (!IsInteger(r) || RawInteger(r) < low || RawInteger(r) > high) return std::nullopt;

@@ -35,9 +35,7 @@ void ServeRequest(HostCall* call) {
         Host.slots = reinterpret_cast<SlotTable*>(static_cast<uintptr_t>(call->param1));
         AnswerTable(call);
         break;
-    case RequestQueryTable:
-        AnswerTable(call);
-        break;
+    case RequestQueryTable: AnswerTable(call); break;
     case RequestCallHandler: {
         TAV_TRACE_COMMAND(call);
         reinterpret_cast<CommandHandler>(call->target)(&call->argBlock);
@@ -46,31 +44,18 @@ void ServeRequest(HostCall* call) {
     case RequestAllocBlock:
         call->param0 = AllocHandle(call->param0, static_cast<uint16_t>(call->param1 & 0xFFFF));
         break;
-    case RequestFreeBlock:
-        FreeHandle(call->param0);
-        break;
-    case RequestBlockPointer:
-        call->param0 = Address(HandlePointer(call->param0));
-        break;
-    case RequestCallPair:
-        reinterpret_cast<PairFunction>(call->target)(call->param0, call->param1);
-        break;
+    case RequestFreeBlock: FreeHandle(call->param0); break;
+    case RequestBlockPointer: call->param0 = Address(HandlePointer(call->param0)); break;
+    case RequestCallPair: reinterpret_cast<PairFunction>(call->target)(call->param0, call->param1); break;
     case RequestCallWithBlock: {
         uint32_t result = reinterpret_cast<BlockFunction>(call->target)(call->param0, &call->argBlock);
         call->param0 = result;
         break;
     }
-    case RequestAllocSlot:
-        call->param0 = AllocSlot(call->param0);
-        break;
-    case RequestFreeSlot:
-        FreeSlot(call->param0);
-        break;
-    case RequestGetSlot:
-        call->param0 = GetSlot(call->param0);
-        break;
-    default:
-        break;
+    case RequestAllocSlot: call->param0 = AllocSlot(call->param0); break;
+    case RequestFreeSlot: FreeSlot(call->param0); break;
+    case RequestGetSlot: call->param0 = GetSlot(call->param0); break;
+    default: break;
     }
 }
 

@@ -20,10 +20,8 @@ extern const void* UnwindTarget;
 namespace detail {
 template <typename T>
 uint32_t Word(T value) {
-    if constexpr (std::is_pointer_v<T>)
-        return Address(value);
-    else
-        return static_cast<uint32_t>(value);
+    if constexpr (std::is_pointer_v<T>) return Address(value);
+    else return static_cast<uint32_t>(value);
 }
 uint32_t Call(ServiceCall& call);
 }  // namespace detail

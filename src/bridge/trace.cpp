@@ -135,15 +135,9 @@ void PutValue(Line& line, const HostValue& v) {
     switch (v.type) {
     case 'C':
     case 'V':
-    case 'H':
-        line.put(':').unsignedNumber(v.length);
-        break;
-    case 'I':
-        line.put(' ').number(v.intValue);
-        break;
-    case 'L':
-        line.put(v.length != 0 ? " .T." : " .F.");
-        break;
+    case 'H': line.put(':').unsignedNumber(v.length); break;
+    case 'I': line.put(' ').number(v.intValue); break;
+    case 'L': line.put(v.length != 0 ? " .T." : " .F."); break;
     case 'Y': {
         const int64_t c = v.currencyValue;
         const uint64_t magnitude = c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
@@ -166,8 +160,7 @@ void PutValue(Line& line, const HostValue& v) {
         if (decimals > 0) line.put('.').unsignedNumber(scaled % scale, static_cast<int>(decimals));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -10,14 +10,14 @@ namespace tav {
 // The key schedule. The same values in every build and in both directions: changing one
 // makes every text ever scrambled unreadable.
 namespace cipher {
-constexpr int32_t SeedStart = 4099;       // the key sum starts here
-constexpr int32_t SeedFloor = 0x01000000; // the sum is grown until it reaches this
-constexpr int32_t SeedGrowth = 13;        // by this factor
-constexpr int32_t SeedDivisor = 113;      // the grown sum divided by this,
-constexpr int32_t SeedAdjust = 7919;      // less this, gives the first stream value
-constexpr int32_t KeyModulus = 256;       // every stream value is reduced by this,
-constexpr int32_t KeyShift = 17;          // then moved up by this
-constexpr int32_t StepOffset = 91;        // taken off at every step of the stream
+constexpr int32_t SeedStart = 4099;        // the key sum starts here
+constexpr int32_t SeedFloor = 0x01000000;  // the sum is grown until it reaches this
+constexpr int32_t SeedGrowth = 13;         // by this factor
+constexpr int32_t SeedDivisor = 113;       // the grown sum divided by this,
+constexpr int32_t SeedAdjust = 7919;       // less this, gives the first stream value
+constexpr int32_t KeyModulus = 256;        // every stream value is reduced by this,
+constexpr int32_t KeyShift = 17;           // then moved up by this
+constexpr int32_t StepOffset = 91;         // taken off at every step of the stream
 
 constexpr int MaxKeyBytes = 32;
 constexpr int MinKeyBytes = 3;

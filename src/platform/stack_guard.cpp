@@ -28,10 +28,10 @@ using TerminateProcessFunction = BOOL(WINAPI*)(HANDLE, UINT);
 TerminateProcessFunction Terminate = nullptr;
 bool FastFailAvailable = false;
 
-constexpr DWORD FastFailFeature = 23;                // PF_FASTFAIL_AVAILABLE
-constexpr unsigned FastFailStackCookie = 2;          // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
-constexpr unsigned FastFailRangeCheck = 8;           // FAST_FAIL_RANGE_CHECK_FAILURE
-constexpr UINT StackBufferOverrun = 0xC0000409;      // STATUS_STACK_BUFFER_OVERRUN
+constexpr DWORD FastFailFeature = 23;            // PF_FASTFAIL_AVAILABLE
+constexpr unsigned FastFailStackCookie = 2;      // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
+constexpr unsigned FastFailRangeCheck = 8;       // FAST_FAIL_RANGE_CHECK_FAILURE
+constexpr UINT StackBufferOverrun = 0xC0000409;  // STATUS_STACK_BUFFER_OVERRUN
 const HANDLE ThisProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 // Spreads every bit of the input over the whole word (the finaliser of MurmurHash3).

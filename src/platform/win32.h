@@ -13,9 +13,9 @@
 #endif
 #include <windows.h>
 #include <commdlg.h>
-#include <winspool.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <winspool.h>
 #define TAV_PLATFORM_WINDOWS 1
 #else
 #include "platform/native/shim.h"

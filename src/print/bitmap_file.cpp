@@ -47,10 +47,10 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     fileHeader.bfOffBits = static_cast<DWORD>(sizeof fileHeader + prefix);
     DWORD written = 0;
     // Without its whole file header the file is no picture, whatever follows: nothing does.
-    if (TAV_FAILED(!WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr) ||
-                       written != sizeof fileHeader,
-                   "WriteFile", trace::Text("file", path), trace::Number("bytes", sizeof fileHeader),
-                   trace::Number("written", written)))
+    if (TAV_FAILED(
+            !WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr) || written != sizeof fileHeader,
+            "WriteFile", trace::Text("file", path), trace::Number("bytes", sizeof fileHeader),
+            trace::Number("written", written)))
         return BitmapNotWritten;
     written = 0;
     WriteFile(file.get(), block, static_cast<DWORD>(dibSize), &written, nullptr);

@@ -10,7 +10,7 @@ namespace tav {
 
 enum BitmapFileStatus : uint16_t {
     BitmapWritten = 0,
-    BitmapNotLocked = 3,  // the DIB's block could not be locked, or does not hold the image its header describes
+    BitmapNotLocked = 3,   // the DIB's block could not be locked, or does not hold the image its header describes
     BitmapNotWritten = 4,  // the file could not be created, or its header or the DIB was not written in full
     BitmapNoDib = 20,
 };

@@ -55,7 +55,8 @@ uint16_t DibBitCount(uint16_t displayBits) {
 
 uint32_t DibImageBytes(const BITMAPINFOHEADER& header) {
     if (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) return header.biSizeImage;
-    return DibRowBytes(static_cast<uint32_t>(header.biWidth), header.biBitCount) * static_cast<uint32_t>(header.biHeight);
+    return DibRowBytes(static_cast<uint32_t>(header.biWidth), header.biBitCount) *
+           static_cast<uint32_t>(header.biHeight);
 }
 
 }  // namespace tav

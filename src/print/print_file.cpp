@@ -44,7 +44,8 @@ class OpenedPrinter {
 public:
     bool open(const char* name) {
         HANDLE h = nullptr;
-        if (TAV_FAILED(!OpenPrinterA(const_cast<char*>(name), &h, nullptr), "OpenPrinterA", trace::Text("printer", name)))
+        if (TAV_FAILED(!OpenPrinterA(const_cast<char*>(name), &h, nullptr), "OpenPrinterA",
+                       trace::Text("printer", name)))
             return false;
         printer_.reset(h);
         return true;

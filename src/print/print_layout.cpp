@@ -3,15 +3,12 @@
 namespace tav {
 
 double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
-                            double enlargement) {
+                        double enlargement) {
     double scale;
     bool lowResolution = false;
-    if (dpiX >= 1200 || dpiY >= 1200)
-        scale = 8;
-    else if (dpiX >= 600 || dpiY >= 600)
-        scale = 4;
-    else if (dpiX >= 300 || dpiY >= 300)
-        scale = 2;
+    if (dpiX >= 1200 || dpiY >= 1200) scale = 8;
+    else if (dpiX >= 600 || dpiY >= 600) scale = 4;
+    else if (dpiX >= 300 || dpiY >= 300) scale = 2;
     else {
         scale = 1;
         lowResolution = true;

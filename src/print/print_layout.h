@@ -14,7 +14,7 @@ namespace tav {
 // when the enlarged image still fits the page.
 // Printer pixels per screen pixel, the same across and down.
 double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
-                            double enlargement);
+                        double enlargement);
 
 // The image centred on the page at the given scale; a side longer than the page is
 // squeezed to the page on its own (the whole image is still stretched into the rectangle),

@@ -22,10 +22,8 @@ static_assert(sizeof(DEVNAMES) == 8);
 
 void RecordPrinterNames(const char* device, const char* port) {
     lstrcpynA(PrinterDeviceName, device, sizeof PrinterDeviceName);
-    if (lstrcmpiA(device, port) == 0)
-        lstrcpynA(PrinterPortName, "net:", sizeof PrinterPortName);
-    else
-        lstrcpynA(PrinterPortName, port, sizeof PrinterPortName);
+    if (lstrcmpiA(device, port) == 0) lstrcpynA(PrinterPortName, "net:", sizeof PrinterPortName);
+    else lstrcpynA(PrinterPortName, port, sizeof PrinterPortName);
 }
 
 HDC SelectPrinter(int showDialog) {

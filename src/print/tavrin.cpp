@@ -104,11 +104,8 @@ int32_t ReadArguments(ArgBlock* args, TavrinCall& call, TavrinRequest& request) 
 int32_t ChooseWindow(ArgBlock* args, TavrinCall& call, int windowChoice, uint32_t& window) {
     window = 0;
     switch (windowChoice) {
-    case 0:
-        return TavrinDone;
-    case 1:
-        window = CurrentWindowPastCommand(call);
-        return TavrinDone;
+    case 0: return TavrinDone;
+    case 1: window = CurrentWindowPastCommand(call); return TavrinDone;
     case 2: {
         std::optional<TerminatedText> title;
         switch (TakeNameArg(args, 2, title)) {
@@ -120,20 +117,11 @@ int32_t ChooseWindow(ArgBlock* args, TavrinCall& call, int windowChoice, uint32_
         }
         return TavrinBadArgument;
     }
-    case -1:
-        window = MainWindow();
-        return TavrinDone;
-    case -2:
-        window = WindowTitled(CommandTitle);
-        return TavrinDone;
-    case -3:
-        window = WindowTitled("Debug");
-        return TavrinDone;
-    case -4:
-        window = WindowTitled("Trace");
-        return TavrinDone;
-    default:
-        return TavrinBadArgument;
+    case -1: window = MainWindow(); return TavrinDone;
+    case -2: window = WindowTitled(CommandTitle); return TavrinDone;
+    case -3: window = WindowTitled("Debug"); return TavrinDone;
+    case -4: window = WindowTitled("Trace"); return TavrinDone;
+    default: return TavrinBadArgument;
     }
 }
 
@@ -174,9 +162,9 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     // The window's full size sets the scale, even where the display shows only part of it.
     const int imageWidth = rect.right - rect.left;
     const int imageHeight = rect.bottom - rect.top;
-    const double scale =
-        ChoosePrintScale(GetDeviceCaps(PrinterContext, LOGPIXELSX), GetDeviceCaps(PrinterContext, LOGPIXELSY),
-                         pageWidth, pageHeight, imageWidth, imageHeight, enlargement);
+    const double scale = ChoosePrintScale(GetDeviceCaps(PrinterContext, LOGPIXELSX),
+                                          GetDeviceCaps(PrinterContext, LOGPIXELSY), pageWidth, pageHeight, imageWidth,
+                                          imageHeight, enlargement);
     const RECT place = PlaceOnPage(pageWidth, pageHeight, imageWidth, imageHeight, scale);
 
     // Taken now, before the progress dialog comes up, so that it never shows in the picture.
@@ -184,8 +172,7 @@ int32_t PrintPicture(TavrinCall& call, const RECT& rect, int copies, double enla
     if (!call.dib) return TavrinNoImage;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(call.dibLock.lock(call.dib.get()));
     if (header == nullptr) return TavrinNoImage;
-    return PrintDibPages(PrinterContext, header, DibPixels(header), place, copies) == 0 ? TavrinDone
-                                                                                          : TavrinNotPrinted;
+    return PrintDibPages(PrinterContext, header, DibPixels(header), place, copies) == 0 ? TavrinDone : TavrinNotPrinted;
 }
 
 int32_t Run(ArgBlock* args, TavrinCall& call) {

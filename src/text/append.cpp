@@ -64,7 +64,8 @@ int32_t AppendText(ArgBlock* args) {
     const uint32_t oldLength = value.length;
     const bool before = (options & BreakBefore) && oldLength > 0;
     const bool after = (options & BreakAfter) != 0;
-    const uint64_t newLength = uint64_t{oldLength} + additionLength + (before ? breakLength : 0) + (after ? breakLength : 0);
+    const uint64_t newLength = uint64_t{oldLength} + additionLength + (before ? breakLength : 0) +
+                               (after ? breakLength : 0);
     if (newLength > 0xFFFFFFFFu) return ErrorNoMemory;
 
     OwnedHandle fresh;

@@ -86,8 +86,12 @@ TextSpan After(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t
 
 // The same scans for the tests. The handlers call Before and After themselves, so that the
 // compiler inlines them there: through these a short text paid for a call.
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return Before(s, m, t, n, flags); }
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) { return After(s, m, t, n, flags); }
+TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    return Before(s, m, t, n, flags);
+}
+TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags) {
+    return After(s, m, t, n, flags);
+}
 
 CaseChange CutCase(int32_t flags) {
     if (flags & CutUpper) return CaseChange::Upper;

@@ -27,7 +27,9 @@ constexpr ByteClass DigitStop(uint8_t lowest, bool signsFound, bool strict) {
         return (c >= lowest && c <= '9') || (signsFound && Signs(c)) || (strict && c != '0' && !Signs(c));
     });
 }
-constexpr int DigitStopIndex(bool nonZero, bool signsFound, bool strict) { return (nonZero ? 4 : 0) + (signsFound ? 2 : 0) + (strict ? 1 : 0); }
+constexpr int DigitStopIndex(bool nonZero, bool signsFound, bool strict) {
+    return (nonZero ? 4 : 0) + (signsFound ? 2 : 0) + (strict ? 1 : 0);
+}
 constexpr ByteClass DigitStops[8] = {
     DigitStop('0', false, false), DigitStop('0', false, true), DigitStop('0', true, false), DigitStop('0', true, true),
     DigitStop('1', false, false), DigitStop('1', false, true), DigitStop('1', true, false), DigitStop('1', true, true),
@@ -40,9 +42,12 @@ constexpr ByteClass DigitsBlanksAndSigns = ByteClass::Of([](uint8_t c) { return 
 // What ATNONALNUM passes over after the blanks: letters and digits, and the underscore and
 // the period unless they stop it. Indexed by the options' two bits.
 constexpr ByteClass NameRun(bool underscoreStops, bool periodStops) {
-    return ByteClass::Of([=](uint8_t c) { return IsLetter(c) || IsDigit(c) || (c == '_' && !underscoreStops) || (c == '.' && !periodStops); });
+    return ByteClass::Of([=](uint8_t c) {
+        return IsLetter(c) || IsDigit(c) || (c == '_' && !underscoreStops) || (c == '.' && !periodStops);
+    });
 }
-constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), NameRun(false, true), NameRun(true, true)};
+constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), NameRun(false, true),
+                                   NameRun(true, true)};
 
 }  // namespace
 
@@ -73,7 +78,8 @@ int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options) {
 int32_t NonAlnumPosition(const uint8_t* t, int32_t n, int32_t options) {
     const int32_t i = FindNotIn(t, n, BlankClass);
     if (i == n) return n == 0 ? 0 : -1;
-    const ByteClass& run = NameRuns[(options & NonAlnumUnderscoreStops ? 1 : 0) + (options & NonAlnumPeriodStops ? 2 : 0)];
+    const ByteClass& run =
+        NameRuns[(options & NonAlnumUnderscoreStops ? 1 : 0) + (options & NonAlnumPeriodStops ? 2 : 0)];
     const int32_t stop = i + FindNotIn(t + i, n - i, run);
     return stop == n ? 0 : stop + 1;
 }

@@ -67,11 +67,8 @@ bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError) {
 
 void ReleaseTextArg(TextArg& arg) {
     switch (arg.source) {
-    case TextSource::NoText:
-        break;
-    case TextSource::InPlace:
-        UnlockHandle(arg.argHandle);
-        break;
+    case TextSource::NoText: break;
+    case TextSource::InPlace: UnlockHandle(arg.argHandle); break;
     case TextSource::FieldCopy:
     case TextSource::VariableCopy:
         UnlockHandle(arg.ownHandle);

@@ -15,7 +15,9 @@ struct TextSpan {
     friend bool operator==(const TextSpan& a, const TextSpan& b) { return a.start == b.start && a.length == b.length; }
 };
 
-constexpr TextSpan SpanFromTo(int32_t first, int32_t last) { return last < first ? TextSpan{} : TextSpan{first, last - first + 1}; }
+constexpr TextSpan SpanFromTo(int32_t first, int32_t last) {
+    return last < first ? TextSpan{} : TextSpan{first, last - first + 1};
+}
 
 enum class CaseChange : uint8_t { None, Upper, Lower };
 

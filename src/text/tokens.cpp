@@ -59,7 +59,8 @@ int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
         if (at < 0) return 0;
     } else {
         at = FindNotIn(t, n, blank);
-        if (at < n && (flags & WordSkipSeparator) && ListSeparators(t[at])) at += 1 + FindNotIn(t + at + 1, n - at - 1, blank);
+        if (at < n && (flags & WordSkipSeparator) && ListSeparators(t[at]))
+            at += 1 + FindNotIn(t + at + 1, n - at - 1, blank);
         if (at >= n) return 0;
     }
     return code ? static_cast<int8_t>(t[at]) : at + 1;
@@ -99,16 +100,13 @@ int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32
     case RecordForm::Text:
         if (!given.emptyText()) ownSet = ResolveText(given, set, pendingError);
         break;
-    case RecordForm::Field:
-        pendingError = ErrorWrongType;
-        return 0;
+    case RecordForm::Field: pendingError = ErrorWrongType; return 0;
     case RecordForm::Variable:
         // A variable that holds no text, or an empty one, asks for no search at all.
         if (!ResolveText(given, set, pendingError) || set.length == 0) return 0;
         ownSet = true;
         break;
-    default:
-        break;
+    default: break;
     }
     if (ownSet) return DelimiterPosition(text.bytes, n, p, backwards, ByteClass::OfBytes(set.bytes, set.length));
     return DelimiterPosition(text.bytes, n, p, backwards, DefaultDelimiterClass(flags));
@@ -125,7 +123,8 @@ int32_t DelimiterAt(ArgBlock* args, int32_t& position) {
 int32_t WordAt(ArgBlock* args, int32_t& position) {
     int32_t pendingError = 0;
     TextArg text;
-    if (ResolveText(args->arg(1), text, pendingError)) position = WordPosition(text.bytes, text.length, IntegerArgOr(args, 2, 0));
+    if (ResolveText(args->arg(1), text, pendingError))
+        position = WordPosition(text.bytes, text.length, IntegerArgOr(args, 2, 0));
     return pendingError;
 }
 
@@ -162,9 +161,7 @@ PickedChar ByteOfText(const HostValue& value, int32_t i) {
 int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
     if (i <= 0) return 0;
     switch (text.kind) {
-    case RecordForm::Text:
-        picked = ByteOfText(*text.text, i);
-        return 0;
+    case RecordForm::Text: picked = ByteOfText(*text.text, i); return 0;
     case RecordForm::Field: {
         FieldContents field(*text.ref);
         if (field.error() != 0) return field.error();
@@ -182,8 +179,7 @@ int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
         picked = ByteOfText(loaded.value(), i);
         return 0;
     }
-    default:
-        return ErrorWrongType;
+    default: return ErrorWrongType;
     }
 }
 

@@ -12,7 +12,7 @@ enum TokenFlag : int32_t { TokenSpaceEnds = 1 };
 
 enum DelimFlag : int32_t {
     DelimBackwards = 1,
-    DelimAllDefaults = 2,  // comma, semicolon, the line breaks, NUL, space and TAB
+    DelimAllDefaults = 2,    // comma, semicolon, the line breaks, NUL, space and TAB
     DelimBlankDefaults = 4,  // the same without comma and semicolon
 };
 

@@ -80,8 +80,7 @@ int32_t HandOverJoined(ArgBlock* args) {
         // A text of line feeds only joins to nothing: its block is still asked for, so a
         // host out of blocks hears of it the same way whatever the text.
         const uint32_t length = JoinedSize(text.bytes, text.length);
-        if (uint8_t* out = result.allocate(length, pendingError))
-            JoinLineBreaks(text.bytes, text.length, out, length);
+        if (uint8_t* out = result.allocate(length, pendingError)) JoinLineBreaks(text.bytes, text.length, out, length);
     }
     ReturnText(result, pendingError);
     return pendingError;

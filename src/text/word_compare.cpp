@@ -124,7 +124,8 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
     int32_t accepted = 0;
     for (int32_t from = 0; from <= last;) {
         // The filter tests the bound before a candidate too: it is the cheaper test.
-        const int32_t i = abbreviation ? matcher.nextFirstByte(from, last, &boundary) : matcher.nextWhole(from, last, &boundary);
+        const int32_t i = abbreviation ? matcher.nextFirstByte(from, last, &boundary)
+                                       : matcher.nextWhole(from, last, &boundary);
         if (i < 0) break;
         from = i + 1;
         const int32_t m = matcher.matchedLength(i);
@@ -139,8 +140,8 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
 
 }  // namespace
 
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options) {
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength, int32_t occurrence,
+                   uint32_t options) {
     if (options & WordItemNumber) {
         // The item number is only defined for the first whole word.
         options = WordItemNumber;

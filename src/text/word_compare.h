@@ -23,24 +23,22 @@ constexpr bool ValidOccurrence(int32_t occurrence) { return occurrence >= -1 && 
 // ATCW on resolved texts: the 1-based position of the word (trimmed of blanks) in the
 // text, or of the first empty list item when the word is empty, or with option 8 the
 // number of the item; 0 when not found. `occurrence` must be valid.
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options);
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength, int32_t occurrence,
+                   uint32_t options);
 
 // The modes of EQC; any value without bit 1 or 2 compares whole texts.
 enum CompareMode : int32_t { ComparePrefix = 1, CompareSuffix = 2 };
 
 // EQC on resolved texts: both trimmed of blanks, compared case-insensitively as a whole,
 // or the second as the beginning (mode 1) or the end (mode 2) of the first.
-bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
-                  int32_t mode);
+bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength, int32_t mode);
 
 // The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
 // in the tests' build alone).
 namespace plain {
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options);
-bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength,
-                  int32_t mode);
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength, int32_t occurrence,
+                   uint32_t options);
+bool TrimmedEqual(const uint8_t* first, int32_t firstLength, const uint8_t* second, int32_t secondLength, int32_t mode);
 }  // namespace plain
 
 }  // namespace tav

@@ -7,6 +7,7 @@ namespace release {
 
 using namespace std::string_literals;
 
+// clang-format off
 const RowInfo Rows[RowCount] = {
     {"TAVRIN", 5, ".?,.?,.I,.N,.C"}, {"MYTEST", 1, ".?"},        {"IFODDCHAR", 2, "I,.R"},
     {"TOKENCOUNT", 2, "?,.I"},       {"ITHCHAR", 2, "?,I"},      {"ATDELIM", 4, "?,.?,.?,.I"},
@@ -24,6 +25,7 @@ const RowInfo Rows[RowCount] = {
     {"SETFILE_RW", 1, "C"},          {"ENCRYPT", 2, "?,C"},      {"DECRYPT", 2, "?,C"},
     {"OPENDC", 2, ".I,.R"},          {"CLOSEDC", 0, ""},
 };
+// clang-format on
 
 namespace {
 
@@ -36,9 +38,9 @@ namespace {
 //   m a name            a a work area        R a reference to store through
 //   V a variable that holds text              A anything
 const char* const Roles[RowCount] = {
-    "cwnef", "A",   "kR",  "TO",  "TP",  "TDOP", "TO",  "TO",  "TO",  "TO", "StQO", "TtO", "TO", "T",   "VTO",
-    "Yt",    "StO", "StO", "pFO", "",    "RR",   "wRR", "W",   "W",   "W",  "W",    "W",   "wRR", "w",  "w",
-    "w",     "w",   "w",   "ma",  "",    "",     "k",   "FF",  "F",   "F",  "TK",   "TK",  "OR",  "",
+    "cwnef", "A",   "kR",  "TO",  "TP", "TDOP", "TO",  "TO", "TO", "TO", "StQO", "TtO", "TO",  "T", "VTO",
+    "Yt",    "StO", "StO", "pFO", "",   "RR",   "wRR", "W",  "W",  "W",  "W",    "W",   "wRR", "w", "w",
+    "w",     "w",   "w",   "ma",  "",   "",     "k",   "FF", "F",  "F",  "TK",   "TK",  "OR",  "",
 };
 
 const std::string Alphabets[] = {
@@ -57,7 +59,8 @@ const std::string Alphabets[] = {
 constexpr uint32_t AlphabetCount = sizeof Alphabets / sizeof Alphabets[0];
 
 size_t PickLength(Rng& rng) {
-    static const size_t edges[] = {15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 95, 96, 97, 127, 128, 129, 255, 256, 257};
+    static const size_t edges[] = {15, 16, 17, 31, 32,  33,  47,  48,  49,  63, 64,
+                                   65, 95, 96, 97, 127, 128, 129, 255, 256, 257};
     const uint32_t r = rng.below(100);
     if (r < 25) return rng.below(9);
     if (r < 50) return rng.pick(edges);
@@ -104,8 +107,8 @@ std::string FlipCase(Rng& rng, std::string s) {
 
 // A word to look for: short, mostly letters, sometimes with blanks around it.
 std::string MakeWord(Rng& rng) {
-    static const std::string forms[] = {"ab"s, "a"s, "key"s, "Name"s, "x_1"s, "aaaa"s, "abcd"s, "é"s, "="s, ":"s,
-                                        ", "s, " "s, ""s, "  ab "s, "a\0b"s, "\r\n"s, "-"s, "ab-cd"s};
+    static const std::string forms[] = {"ab"s, "a"s,  "key"s, "Name"s, "x_1"s,   "aaaa"s, "abcd"s, "é"s, "="s,
+                                        ":"s,  ", "s, " "s,   ""s,     "  ab "s, "a\0b"s, "\r\n"s, "-"s, "ab-cd"s};
     if (rng.percent(60)) return rng.pick(forms);
     if (rng.percent(50)) return MakeText(rng, 1 + rng.below(6));
     return MakeText(rng, PickLength(rng) % 300);
@@ -113,7 +116,8 @@ std::string MakeWord(Rng& rng) {
 
 // A text of about `length` bytes that holds the word, or a part of it, here and there.
 std::string Embed(Rng& rng, const std::string& word, size_t length) {
-    static const std::string seams[] = {""s, " "s, ","s, ";"s, "|"s, ":"s, "/"s, "-"s, "\r\n"s, "\t"s, "x"s, "_"s, "."s};
+    static const std::string seams[] = {""s,  " "s,    ","s,  ";"s, "|"s, ":"s, "/"s,
+                                        "-"s, "\r\n"s, "\t"s, "x"s, "_"s, "."s};
     std::string text;
     const std::string filler = MakeText(rng, std::max<size_t>(length, 4));
     size_t used = 0;
@@ -124,7 +128,7 @@ std::string Embed(Rng& rng, const std::string& word, size_t length) {
         std::string form = word;
         const uint32_t r = rng.below(10);
         if (r < 2 && !form.empty()) form.resize(1 + rng.below(static_cast<uint32_t>(form.size())));  // abbreviated
-        else if (r < 3 && !form.empty()) form.back() = static_cast<char>(form.back() ^ 1);          // a near miss
+        else if (r < 3 && !form.empty()) form.back() = static_cast<char>(form.back() ^ 1);           // a near miss
         text += rng.pick(seams) + FlipCase(rng, form) + rng.pick(seams);
         if (rng.percent(10)) break;
     }
@@ -133,9 +137,10 @@ std::string Embed(Rng& rng, const std::string& word, size_t length) {
 }
 
 int32_t PickInteger(Rng& rng) {
-    static const int32_t interesting[] = {INT32_MIN, -100000, -32769, -32768, -10, -9, -5, -2, -1, 0,   1,    2,
-                                          3,         4,       5,      7,      8,   9,  12, 16, 31, 32, 255, 256,
-                                          257,       260,     512,    516,    768, 1000, 1001, 32767, 32768, 65535, INT32_MAX};
+    static const int32_t interesting[] = {INT32_MIN, -100000, -32769, -32768, -10,   -9,    -5,    -2,       -1,
+                                          0,         1,       2,      3,      4,     5,     7,     8,        9,
+                                          12,        16,      31,     32,     255,   256,   257,   260,      512,
+                                          516,       768,     1000,   1001,   32767, 32768, 65535, INT32_MAX};
     static const int32_t bits[] = {1, 2, 4, 8, 16, 32, 256, 512};
     const uint32_t r = rng.below(100);
     if (r < 40) return rng.pick(interesting);
@@ -256,7 +261,8 @@ public:
 
     RecordPlan Reference() {
         const uint32_t r = rng_.below(100);
-        if (r < 85) return Variable(rng_.percent(70) ? OtherValue(rng_) : TextValue(rng_, MakeText(rng_, rng_.below(20))));
+        if (r < 85)
+            return Variable(rng_.percent(70) ? OtherValue(rng_) : TextValue(rng_, MakeText(rng_, rng_.below(20))));
         if (r < 95) return Field(MakeText(rng_, rng_.below(20)));
         return WildRecord(rng_);
     }
@@ -268,7 +274,7 @@ public:
         case 'S': last_ = MakeWord(rng_); return Text(last_);
         case 'Y': {
             static const std::string names[] = {"Caption"s, ".Caption"s, "<Caption>"s, "back color"s, "Back-Color "s,
-                                                "  x"s, "-"s, "<a"s, "."s, " "s};
+                                                "  x"s,     "-"s,        "<a"s,        "."s,          " "s};
             last_ = rng_.percent(70) ? rng_.pick(names) : MakeWord(rng_);
             return Text(last_);
         }
@@ -291,10 +297,13 @@ public:
             const int32_t n = static_cast<int32_t>(std::min<size_t>(last_.size(), 100000));
             return IntegerRecord(rng_, rng_.percent(80) ? rng_.between(-3, n + 3) : PickInteger(rng_));
         }
-        case 'Q': return rng_.percent(85) ? IntegerRecord(rng_, rng_.pick({-2, -1, -1, 0, 1, 2, 3, 32767, 32768})) : WildRecord(rng_);
-        case 'k': return rng_.percent(90) ? IntegerRecord(rng_, rng_.pick({-1, 0, 1, 2, 32, 47, 48, 57, 58, 64, 65, 90, 91, 95,
-                                                                          96, 97, 122, 123, 127, 255, 256, 300}))
-                                          : WildRecord(rng_);
+        case 'Q':
+            return rng_.percent(85) ? IntegerRecord(rng_, rng_.pick({-2, -1, -1, 0, 1, 2, 3, 32767, 32768}))
+                                    : WildRecord(rng_);
+        case 'k':
+            return rng_.percent(90) ? IntegerRecord(rng_, rng_.pick({-1, 0,  1,  2,  32, 47,  48,  57,  58,  64,  65,
+                                                                     90, 91, 95, 96, 97, 122, 123, 127, 255, 256, 300}))
+                                    : WildRecord(rng_);
         case 'w': return rng_.percent(85) ? IntegerRecord(rng_, WindowNumber()) : WildRecord(rng_);
         case 'W': {
             const uint32_t r = rng_.below(100);
@@ -309,7 +318,9 @@ public:
             return WildRecord(rng_);
         }
         case 'c': return rng_.percent(90) ? IntegerRecord(rng_, rng_.between(-5, 3)) : WildRecord(rng_);
-        case 'n': return rng_.percent(90) ? IntegerRecord(rng_, rng_.pick({-10, -9, -1, 0, 0, 0, 1, 2, 1000, 1001})) : WildRecord(rng_);
+        case 'n':
+            return rng_.percent(90) ? IntegerRecord(rng_, rng_.pick({-10, -9, -1, 0, 0, 0, 1, 2, 1000, 1001}))
+                                    : WildRecord(rng_);
         case 'e': {
             RecordPlan r;
             Fill(rng_, r);
@@ -326,11 +337,15 @@ public:
             static const std::string names[] = {"X"s, "NAME"s, "CUSTOMER.CITY"s, "m.total"s, ""s, "nosuch"s, "x y"s};
             return Name(rng_.pick(names));
         }
-        case 'a': return rng_.percent(85) ? IntegerRecord(rng_, rng_.pick({-2, -1, 0, 0, 1, 2, 5, 32767, 32768})) : WildRecord(rng_);
+        case 'a':
+            return rng_.percent(85) ? IntegerRecord(rng_, rng_.pick({-2, -1, 0, 0, 1, 2, 5, 32767, 32768}))
+                                    : WildRecord(rng_);
         case 'R': return Reference();
         case 'V': {
             const uint32_t r = rng_.below(100);
-            if (r < 80) return Variable(rng_.percent(90) ? TextValue(rng_, MakeText(rng_, PickLength(rng_) % 5000)) : OtherValue(rng_));
+            if (r < 80)
+                return Variable(rng_.percent(90) ? TextValue(rng_, MakeText(rng_, PickLength(rng_) % 5000))
+                                                 : OtherValue(rng_));
             if (r < 90) return Field(MakeText(rng_, rng_.below(30)));
             return Text(MakeText(rng_, rng_.below(30)));
         }
@@ -340,7 +355,8 @@ public:
 
 private:
     int32_t WindowNumber() {
-        if (!plan_.host.windows.empty() && rng_.percent(55)) return static_cast<int32_t>(rng_.pick(plan_.host.windows).number);
+        if (!plan_.host.windows.empty() && rng_.percent(55))
+            return static_cast<int32_t>(rng_.pick(plan_.host.windows).number);
         return rng_.pick({0, 0, -1, -7, 1, 4, 99, INT32_MIN});
     }
     std::string WindowTitle() {
@@ -351,9 +367,10 @@ private:
         return rng_.pick({""s, "Command"s, "Nowhere"s, "Report"s, std::string(300, 't')});
     }
     std::string FileName() {
-        static const std::string names[] = {"a.txt"s,      "b.txt"s,   "empty.txt"s,  "ro.txt"s,    "sub/c.txt"s,
-                                            "missing.txt"s, "sub"s,     ""s,           "nodir/x.txt"s, "A.TXT"s,
-                                            "bitmap.bmp"s, "out.bmp"s, "./a.txt"s,    "sub/../b.txt"s, std::string(300, 'n')};
+        static const std::string names[] = {
+            "a.txt"s,       "b.txt"s,   "empty.txt"s, "ro.txt"s,       "sub/c.txt"s,
+            "missing.txt"s, "sub"s,     ""s,          "nodir/x.txt"s,  "A.TXT"s,
+            "bitmap.bmp"s,  "out.bmp"s, "./a.txt"s,   "sub/../b.txt"s, std::string(300, 'n')};
         return rng_.pick(names);
     }
     RecordPlan Name(std::string name) {
@@ -375,8 +392,8 @@ private:
 
 void MakeWindows(Rng& rng, HostPlan& host) {
     static const uint32_t numbers[] = {1, 2, 3, 5, 7, 42, 100, 65536};
-    static const std::string titles[] = {"Command"s, "Debug"s, "Trace"s, "Main"s, "Report"s, "report"s, ""s,
-                                         std::string(300, 'T')};
+    static const std::string titles[] = {"Command"s, "Debug"s,  "Trace"s, "Main"s,
+                                         "Report"s,  "report"s, ""s,      std::string(300, 'T')};
     const uint32_t n = rng.below(6);
     for (uint32_t i = 0; i < n; ++i) {
         WindowPlan w;
@@ -536,7 +553,8 @@ CallPlan MakeCall(uint64_t seed, uint64_t index) {
             rng.percent(50))
             r = IntegerRecord(rng, rng.pick({4, 4, 260, 5, 6, 12}));
         previous = r.kind == RecordPlan::Value ? r.value.text
-                   : r.kind == RecordPlan::VariableRef && plan.host.variables.count(r.id) ? plan.host.variables[r.id].text
+                   : r.kind == RecordPlan::VariableRef && plan.host.variables.count(r.id)
+                       ? plan.host.variables[r.id].text
                    : r.kind == RecordPlan::FieldRef ? plan.host.fields[{r.where, r.id}].contents
                                                     : std::string();
         plan.records.push_back(std::move(r));

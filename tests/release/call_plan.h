@@ -53,12 +53,12 @@ struct ValuePlan {
 // One argument record.
 struct RecordPlan {
     enum Kind { Value, VariableRef, FieldRef } kind = Value;
-    ValuePlan value;            // kind Value
-    int16_t where = 0;          // references: <= 0 a variable, >= 1 a work area
-    uint32_t id = 0;            // references: the variable's id or the field's index
-    uint32_t blockExtra = 0;    // texts: bytes the block holds beyond the text's length
-    bool noBlock = false;       // a text of length 0 passed with handle 0
-    uint8_t filler[36] = {};    // what the host leaves in the record's other bytes
+    ValuePlan value;          // kind Value
+    int16_t where = 0;        // references: <= 0 a variable, >= 1 a work area
+    uint32_t id = 0;          // references: the variable's id or the field's index
+    uint32_t blockExtra = 0;  // texts: bytes the block holds beyond the text's length
+    bool noBlock = false;     // a text of length 0 passed with handle 0
+    uint8_t filler[36] = {};  // what the host leaves in the record's other bytes
 };
 
 struct FieldPlan {
@@ -82,18 +82,18 @@ struct Refusal {
 };
 
 struct HostPlan {
-    std::map<uint32_t, ValuePlan> variables;  // by id; an id not here names no variable
+    std::map<uint32_t, ValuePlan> variables;               // by id; an id not here names no variable
     std::map<std::pair<int, uint32_t>, FieldPlan> fields;  // by work area and index
     std::map<int, std::string> channels;                   // a work area's byte stream
     std::vector<WindowPlan> windows;
     uint32_t currentWindow = 0;
     uint32_t mainWindow = 0;
     int32_t mouse[2] = {};
-    std::map<std::string, int32_t> names;                   // service 93
+    std::map<std::string, int32_t> names;                      // service 93
     std::map<std::pair<int32_t, int32_t>, uint32_t> resolves;  // service 92, by index and area
     Refusal load, store, fieldOffset;
-    Refusal read;              // answer: how many bytes fewer (negative: more) than asked
-    int32_t freeSlots = -1;    // free handle slots during the call; -1: as many as there are
+    Refusal read;            // answer: how many bytes fewer (negative: more) than asked
+    int32_t freeSlots = -1;  // free handle slots during the call; -1: as many as there are
 };
 
 // A request on the tables themselves (2, 4, 6, 10, 11, 14, 16, 17, 18, or one the
@@ -113,7 +113,7 @@ struct CallPlan {
     std::vector<RecordPlan> records;  // never fewer than the row's argCount
     HostPlan host;
     std::vector<RequestPlan> requests;
-    bool files = false;  // the call names files: the scratch folder is made afresh first
+    bool files = false;           // the call names files: the scratch folder is made afresh first
     std::string scratchSeedText;  // the contents of the scratch folder's files
 };
 

@@ -299,9 +299,11 @@ int Run(const Options& o) {
             ++explained[known->name];
             // On to the next call on both sides (one of them may be there already).
             if (!IsHeader(a))
-                while (reference.next(a) && !IsHeader(a)) {}
+                while (reference.next(a) && !IsHeader(a)) {
+                }
             if (!IsHeader(b))
-                while (checkout.next(b) && !IsHeader(b)) {}
+                while (checkout.next(b) && !IsHeader(b)) {
+                }
             pendingA = IsHeader(a) ? a : std::string();
             pendingB = IsHeader(b) ? b : std::string();
             continue;
@@ -316,22 +318,25 @@ int Run(const Options& o) {
         PrintSide("reference:", callA, differing);
         PrintSide("checkout:", callB, differing);
         if (p != nullptr)
-            std::printf("again: release_compare run --reference %s --checkout %s --seed %llu --first %llu --calls 1 --print\n",
-                        o.reference.c_str(), o.checkout.c_str(), static_cast<unsigned long long>(p->seed),
-                        static_cast<unsigned long long>(p->index));
+            std::printf(
+                "again: release_compare run --reference %s --checkout %s --seed %llu --first %llu --calls 1 --print\n",
+                o.reference.c_str(), o.checkout.c_str(), static_cast<unsigned long long>(p->seed),
+                static_cast<unsigned long long>(p->index));
         cleanUp();
         return 1;
     }
     cleanUp();
     std::printf("release comparison: %llu calls from seed %llu (calls %llu to %llu)%s: no difference",
                 static_cast<unsigned long long>(calls), static_cast<unsigned long long>(o.seed),
-                static_cast<unsigned long long>(o.first), static_cast<unsigned long long>(o.first + (calls ? calls - 1 : 0)),
+                static_cast<unsigned long long>(o.first),
+                static_cast<unsigned long long>(o.first + (calls ? calls - 1 : 0)),
                 stoppedInTime ? ", stopped at the time limit" : "");
     if (explained.empty()) {
         std::printf("\n");
     } else {
         std::printf(" but the changes made on purpose:\n");
-        for (const auto& [name, n] : explained) std::printf("  %llu calls: %s\n", static_cast<unsigned long long>(n), name.c_str());
+        for (const auto& [name, n] : explained)
+            std::printf("  %llu calls: %s\n", static_cast<unsigned long long>(n), name.c_str());
     }
     return 0;
 }

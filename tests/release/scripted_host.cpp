@@ -65,11 +65,14 @@ void TAV_FASTCALL RecordPair(uint32_t a, uint32_t b) {
     lastPair[0] = a;
     lastPair[1] = b;
 }
-uint32_t TAV_FASTCALL WithBlock(uint32_t a, tav::ArgBlock* block) { return a * 3 + static_cast<uint32_t>(block->count); }
+uint32_t TAV_FASTCALL WithBlock(uint32_t a, tav::ArgBlock* block) {
+    return a * 3 + static_cast<uint32_t>(block->count);
+}
 
 // The HostCall of a request with `records` argument records inside it, in 8-byte words.
 std::vector<uint64_t> CallWords(size_t records) {
-    return std::vector<uint64_t>((offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(records)) + 7) / 8, 0);
+    return std::vector<uint64_t>(
+        (offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(records)) + 7) / 8, 0);
 }
 tav::HostCall& CallIn(std::vector<uint64_t>& words) { return *reinterpret_cast<tav::HostCall*>(words.data()); }
 
@@ -128,8 +131,8 @@ void ScriptedHost::attach() {
         int sameHandler = -1;
         for (int j = 0; j < i && sameHandler < 0; ++j)
             if (table_->rows[j].handler == row.handler) sameHandler = j;
-        line("row " + std::to_string(i) + " " + row.name + " " + std::to_string(row.argCount) + " \"" + row.signature + "\"" +
-             (sameHandler >= 0 ? " handler of row " + std::to_string(sameHandler) : ""));
+        line("row " + std::to_string(i) + " " + row.name + " " + std::to_string(row.argCount) + " \"" + row.signature +
+             "\"" + (sameHandler >= 0 ? " handler of row " + std::to_string(sameHandler) : ""));
     }
 }
 
@@ -239,8 +242,9 @@ void ScriptedHost::runCommand(const CallPlan& plan) {
         }
     }
     for (tav::MemHandle h : argumentBlocks) blocksBefore.push_back(blockState(h));
-    std::vector<uint8_t> recordsBefore(reinterpret_cast<uint8_t*>(&call.argBlock),
-                                       reinterpret_cast<uint8_t*>(&call.argBlock) + tav::ArgBlockSize(static_cast<int>(plan.records.size())));
+    std::vector<uint8_t> recordsBefore(
+        reinterpret_cast<uint8_t*>(&call.argBlock),
+        reinterpret_cast<uint8_t*>(&call.argBlock) + tav::ArgBlockSize(static_cast<int>(plan.records.size())));
 
     // A table with only so many free slots: the rest are taken for the length of the call.
     std::vector<uint32_t> marked;
@@ -268,7 +272,8 @@ void ScriptedHost::runCommand(const CallPlan& plan) {
         if (std::memcmp(recordsAfter + at, recordsBefore.data() + at, 36) != 0)
             line("  record " + std::to_string(k + 1) + " now " + Hex(recordsAfter + at, 36));
     }
-    if (std::memcmp(recordsAfter, recordsBefore.data(), 2) != 0) line("  count now " + std::to_string(call.argBlock.count));
+    if (std::memcmp(recordsAfter, recordsBefore.data(), 2) != 0)
+        line("  count now " + std::to_string(call.argBlock.count));
     for (size_t k = 0; k < argumentBlocks.size(); ++k) {
         std::string now = blockState(argumentBlocks[k]);
         if (now != blocksBefore[k]) line("  argument block " + std::to_string(argumentBlocks[k]) + " now " + now);
@@ -326,15 +331,16 @@ void ScriptedHost::runRequests(const CallPlan& plan) {
             }
             break;
         case tav::RequestQueryTable:
-            text += std::string(", ") + (At<const tav::CommandTable>(call.param0) == table_ ? "the table" : "another table") +
-                    ", " + Int(call.param1);
+            text += std::string(", ") +
+                    (At<const tav::CommandTable>(call.param0) == table_ ? "the table" : "another table") + ", " +
+                    Int(call.param1);
             break;
         case tav::RequestCallPair: text += ", called with " + Int(lastPair[0]) + ", " + Int(lastPair[1]); break;
         default: break;
         }
-        if (q.request != tav::RequestQueryTable && q.request != tav::RequestAllocBlock && q.request != tav::RequestAllocSlot &&
-            q.request != tav::RequestGetSlot && q.request != tav::RequestCallWithBlock && q.request != tav::RequestBlockPointer &&
-            words != before)
+        if (q.request != tav::RequestQueryTable && q.request != tav::RequestAllocBlock &&
+            q.request != tav::RequestAllocSlot && q.request != tav::RequestGetSlot &&
+            q.request != tav::RequestCallWithBlock && q.request != tav::RequestBlockPointer && words != before)
             text += ", the record changed";
         answers.push_back(call.param0);
         line(text);
@@ -456,7 +462,9 @@ void ScriptedHost::serve(tav::ServiceCall& c) {
         std::memcpy(At<void>(p0), host.mouse, sizeof host.mouse);
         break;
     case tav::ServiceRaiseError:
-    case tav::ServiceRaiseErrorAlt: text = "raise " + Int(p0) + (c.code == tav::ServiceRaiseErrorAlt ? " (84)" : ""); break;
+    case tav::ServiceRaiseErrorAlt:
+        text = "raise " + Int(p0) + (c.code == tav::ServiceRaiseErrorAlt ? " (84)" : "");
+        break;
     case tav::ServiceResolveName: {
         text = "resolve " + Int(p0) + " " + Int(p1);
         auto found = host.resolves.find({static_cast<int32_t>(p0), static_cast<int32_t>(p1)});
@@ -477,7 +485,8 @@ void ScriptedHost::serve(tav::ServiceCall& c) {
         break;
     }
     case tav::ServiceLookupWindow: {
-        std::string title = p0 == 0 ? "null" : Summary(std::string(At<const char>(p0), strnlen(At<const char>(p0), 1000)));
+        std::string title = p0 == 0 ? "null"
+                                    : Summary(std::string(At<const char>(p0), strnlen(At<const char>(p0), 1000)));
         text = "lookup " + title + " " + Int(p1);
         if (p0 == 0) {
             answer = p1 == 1 ? host.mainWindow : 0;
@@ -491,7 +500,9 @@ void ScriptedHost::serve(tav::ServiceCall& c) {
         }
         break;
     }
-    default: text = "service " + std::to_string(c.code) + " " + Int(p0) + " " + Int(p1) + " " + Int(p2) + " " + Int(p3); break;
+    default:
+        text = "service " + std::to_string(c.code) + " " + Int(p0) + " " + Int(p1) + " " + Int(p2) + " " + Int(p3);
+        break;
     }
     if (answer) {
         c.param0 = *answer;
@@ -607,8 +618,10 @@ std::optional<uint32_t> ScriptedHost::readChannel(uint32_t channel, uint32_t buf
 void ScriptedHost::resetScratch(const CallPlan& plan) {
     std::error_code ignored;
     // A command may have made a folder or file read-only: give them back to the owner first.
-    for (auto it = fs::recursive_directory_iterator(".", ignored); it != fs::recursive_directory_iterator(); it.increment(ignored))
-        fs::permissions(it->path(), it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+    for (auto it = fs::recursive_directory_iterator(".", ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        fs::permissions(it->path(),
+                        it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add, ignored);
     for (const auto& entry : fs::directory_iterator(".", ignored)) fs::remove_all(entry.path(), ignored);
     fs::create_directory("sub", ignored);
@@ -621,7 +634,8 @@ void ScriptedHost::resetScratch(const CallPlan& plan) {
 void ScriptedHost::reportScratch() {
     std::vector<std::string> entries;
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(".", ignored); it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    for (auto it = fs::recursive_directory_iterator(".", ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0) continue;
         std::string entry = it->path().lexically_relative(".").string() + " " + std::to_string(st.st_mode & 07777);

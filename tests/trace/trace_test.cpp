@@ -131,6 +131,7 @@ TEST_F(TraceLines, OneLinePerCallWithArgumentTypesTextLengthsAndTheResult) {
         std::function<void(tav::ArgBlock*)> body;
         const char* line;
     };
+    // clang-format off
     const Case cases[] = {
         {"integer", {Value::Text("abc"), Value::Integer(7)}, [](tav::ArgBlock*) { tav::ReturnInteger(-17); },
          "tavrin #1 handler 0xADDR(C:3, I) -> I -17 (T us)"},
@@ -174,6 +175,7 @@ TEST_F(TraceLines, OneLinePerCallWithArgumentTypesTextLengthsAndTheResult) {
          },
          "tavrin #1 handler 0xADDR() -> I 1, then error 9 (T us)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(probeLines(c.body, c.args), std::vector<std::string>{c.line}) << c.what;
     }
@@ -321,7 +323,9 @@ TEST_F(TraceLines, ARefusalLineNamesTheCallWhatItWasGivenAndTheSystemsReason) {
          },
          "tavrin #1 handler 0xADDR: WritePrinter refused: printer \"RawFile\", bytes 512, written 0; error 29: Write fault."},
         {"a handle", ERROR_INVALID_WINDOW_HANDLE,
-         [] { return TAV_FAILED(true, "GetWindowRect", tav::trace::Handle("handle", reinterpret_cast<void*>(0xa10020))); },
+         [] {
+             return TAV_FAILED(true, "GetWindowRect", tav::trace::Handle("handle", reinterpret_cast<void*>(0xa10020)));
+         },
          "tavrin #1 handler 0xADDR: GetWindowRect refused: handle 0x00a10020; error 1400: Invalid window handle."},
         {"a note", ERROR_SUCCESS, [] { return TAV_FAILED(true, "StartDocA", tav::trace::Note("document")); },
          "tavrin #1 handler 0xADDR: StartDocA refused: document; error 0: Success."},
@@ -332,8 +336,7 @@ TEST_F(TraceLines, ARefusalLineNamesTheCallWhatItWasGivenAndTheSystemsReason) {
          [] { return TAV_FAILED(true, "OpenFile", tav::trace::Text("file", "C:\\data\\xampp\\a.txt\\")); },
          "tavrin #1 handler 0xADDR: OpenFile refused: file \"C:\\data\\x5cxampp\\a.txt\\\"; error 3: Path not found."},
         {"a long name", ERROR_PATH_NOT_FOUND,
-         [&] { return TAV_FAILED(true, "OpenFile", tav::trace::Text("file", longName.c_str())); },
-         nullptr},
+         [&] { return TAV_FAILED(true, "OpenFile", tav::trace::Text("file", longName.c_str())); }, nullptr},
         {"a code without a message", 99999, [] { return TAV_FAILED(true, "GetDIBits"); },
          "tavrin #1 handler 0xADDR: GetDIBits refused; error 99999"},
     };
@@ -373,8 +376,8 @@ TEST(TraceRefusals, OnlyAFailureWritesALineAndTheConditionPassesThrough) {
     EXPECT_FALSE(TAV_FAILED(1 + 1 == 3, "OpenPrinterA"));
     EXPECT_TRUE(TAV_FAILED(1 + 1 == 2, "OpenPrinterA", tav::trace::Number("tries", 1)));
     // Outside a command call: no number and no command name.
-    EXPECT_EQ(captured.lines(), std::vector<std::string>{
-                                    "tavrin - OpenPrinterA refused: tries 1; error 1801: Invalid printer name."});
+    EXPECT_EQ(captured.lines(),
+              std::vector<std::string>{"tavrin - OpenPrinterA refused: tries 1; error 1801: Invalid printer name."});
 }
 
 TEST(TraceRefusals, TheDialogsOwnReasonStandsInForTheLastError) {
@@ -383,10 +386,11 @@ TEST(TraceRefusals, TheDialogsOwnReasonStandsInForTheLastError) {
     dialog.Flags = PD_RETURNDC | PD_RETURNDEFAULT;
     SetLastError(ERROR_SUCCESS);
     CapturedLines captured;
-    EXPECT_TRUE(TAV_FAILED(!PrintDlgA(&dialog), "PrintDlgA", tav::trace::Note("default printer"),
-                           tav::trace::DialogError()));
-    EXPECT_EQ(captured.lines(), std::vector<std::string>{
-                                    "tavrin - PrintDlgA refused: default printer; dialog error 0x1008 PDERR_NODEFAULTPRN"});
+    EXPECT_TRUE(
+        TAV_FAILED(!PrintDlgA(&dialog), "PrintDlgA", tav::trace::Note("default printer"), tav::trace::DialogError()));
+    EXPECT_EQ(captured.lines(),
+              std::vector<std::string>{
+                  "tavrin - PrintDlgA refused: default printer; dialog error 0x1008 PDERR_NODEFAULTPRN"});
 }
 
 // What a command reads of the system's error state after a traced call is what it would
@@ -476,6 +480,7 @@ TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
         const char* line;
         int32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {"no working block", [] { NativeSetAllocationLimit(2047); }, "ADDFILEA2B", "a.txt",
          "ADDFILEA2B: GlobalAlloc refused: bytes 2048; error 8: Not enough memory.", -3},
@@ -500,6 +505,7 @@ TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
         {"the end refused", [] { NativeSetSpoolFaults({false, 0, 0, true}); }, "PRINTFILE", "Office",
          "PRINTFILE: EndDocPrinter refused: printer \"Office\"; error 31: General failure.", -6},
     };
+    // clang-format on
     for (const Case& c : cases) {
         tavhost::Runtime rt{&DispatchAPI};
         const std::string first = c.first;
@@ -533,7 +539,8 @@ TEST(TraceRefusalSites, TheBitmapFileSaysWhichCallRefused) {
         const char* line;
     };
     const Case cases[] = {
-        {"no such folder", "none/x.bmp", 0, 0, "tavrin - CreateFileA refused: file \"none/x.bmp\"; error 2: File not found."},
+        {"no such folder", "none/x.bmp", 0, 0,
+         "tavrin - CreateFileA refused: file \"none/x.bmp\"; error 2: File not found."},
         {"the file header refused", "x.bmp", 1, 0,
          "tavrin - WriteFile refused: file \"x.bmp\", bytes 14, written 0; error 112: Disk full."},
         {"the file header cut short", "x.bmp", 1, 6,
@@ -562,6 +569,7 @@ TEST(TraceRefusalSites, ThePrintJobSaysWhichCallRefused) {
         std::function<void(NativePrinter&)> fault;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const Case cases[] = {
         {"the document", [](NativePrinter& p) { p.failStartDoc = true; },
          {"tavrin - StartDocA refused: document \"ScreenPrint\", printer \"Fake Printer\", port \"FAKE:\"; error 0: "
@@ -575,6 +583,7 @@ TEST(TraceRefusalSites, ThePrintJobSaysWhichCallRefused) {
         {"the end", [](NativePrinter& p) { p.failEndDoc = true; },
          {"tavrin - EndDoc refused: printer \"Fake Printer\"; error 0: Success."}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         NativePrinter printer;
         c.fault(printer);

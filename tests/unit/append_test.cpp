@@ -98,10 +98,10 @@ TEST_F(AppendArguments, AFieldIsReadStraightIntoTheGrownValueAfterTheTargetIsLoa
     CallResult r = Call("ADDS2TOS1", {VariableArg{"target"}, Field("de")});
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(rt.variables().value("target")->text, "abcde");
-    EXPECT_EQ(Services(), (std::vector<int32_t>{tav::ServiceLoadReference, tav::ServiceGetAreaChannel,
-                                                tav::ServiceGetFieldOffset, tav::ServiceGetFieldLength,
-                                                tav::ServiceSeekChannel, tav::ServiceReadChannel,
-                                                tav::ServiceStoreReference}));
+    EXPECT_EQ(Services(),
+              (std::vector<int32_t>{tav::ServiceLoadReference, tav::ServiceGetAreaChannel, tav::ServiceGetFieldOffset,
+                                    tav::ServiceGetFieldLength, tav::ServiceSeekChannel, tav::ServiceReadChannel,
+                                    tav::ServiceStoreReference}));
     const tavhost::TraceEntry& read = rt.trace()[5];
     EXPECT_EQ(read.params[2], 2u) << "the field's size";
     EXPECT_EQ(read.params[3], 1u);
@@ -109,8 +109,13 @@ TEST_F(AppendArguments, AFieldIsReadStraightIntoTheGrownValueAfterTheTargetIsLoa
 }
 
 TEST_F(AppendArguments, NothingToAppendIsNoError) {
-    const std::vector<Argument> additions = {Value::Integer(5), Value::Number(1.5, 1), Value::Logical(true),
-                                             Value::Currency(10000), Value::None(), Value::Text(""), Field("")};
+    const std::vector<Argument> additions = {Value::Integer(5),
+                                             Value::Number(1.5, 1),
+                                             Value::Logical(true),
+                                             Value::Currency(10000),
+                                             Value::None(),
+                                             Value::Text(""),
+                                             Field("")};
     for (const Argument& addition : additions) {
         rt.variables().assign("target", Value::Text("abc"));
         CallResult r = Call("ADDS2TOS1", {VariableArg{"target"}, addition, Value::Integer(3)});
@@ -132,6 +137,7 @@ TEST_F(AppendArguments, FailuresLeaveTheVariableAsItWas) {
         std::function<std::vector<Argument>()> setUp;  // the arguments, after any fault is armed
         int32_t error;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a variable holding a number as the addition",
          [&] { return std::vector<Argument>{VariableArg{"target"}, Variable("n", Value::Integer(1))}; }, 302},
@@ -190,6 +196,7 @@ TEST_F(AppendArguments, FailuresLeaveTheVariableAsItWas) {
          },
          1004},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         rt.variables().assign("target", Value::Text("abc"));

@@ -149,6 +149,7 @@ Argument Logical(bool b) { return Value::Logical(b); }
 Argument Ref(const char* name) { return VariableArg{name}; }
 
 TEST(ArgumentWords, AWordInARecordOfAnotherTypeIsNoNumber) {
+    // clang-format off
     Check({
         {"the window", "HWTOP", {Text("")}, {Word(1, 2)}, "310"},
         {"the title", "GETWHANDLE", {Number(0)}, {Word(1, 2)}, "3"},
@@ -178,9 +179,11 @@ TEST(ArgumentWords, AWordInARecordOfAnotherTypeIsNoNumber) {
         {"the window", "HSELECTWIN", {Logical(true)}, {Word(1, 2)}, "(none)",
          [](Host& h) { EXPECT_EQ(h.rt.windows().current(), Command) << "no window was selected"; }},
     });
+    // clang-format on
 }
 
 TEST(ArgumentWords, OptionsAreTheWordWhateverTheType) {
+    // clang-format off
     Check({
         {"flags", "CTRIM", {Text("  ab  "), Number(0)}, {Word(2, 1)}, "\"AB\""},
         {"flags", "TOKENCOUNT", {Text("a b"), Logical(true)}, {Word(2, 1)}, "2"},
@@ -195,9 +198,11 @@ TEST(ArgumentWords, OptionsAreTheWordWhateverTheType) {
         {"options", "ADDS2TOS1", {Ref("log"), Text("second"), Number(0)}, {Word(3, 1)}, "(none)",
          [](Host& h) { EXPECT_EQ(h.rt.variables().value("log")->text, "first\r\nsecond"); }},
     });
+    // clang-format on
 }
 
 TEST(ArgumentWords, ANameIsTakenAtItsLengthWhateverItsBlockHolds) {
+    // clang-format off
     Check({
         {"the source", "ADDFILEA2B", {Text("a.txtQQQ"), Text("b.txt")}, {Length(1, 5)}, "0",
          [](Host& h) { EXPECT_EQ(ReadFile(h.folder.file("b.txt")), "xyzabc"); }},
@@ -214,6 +219,7 @@ TEST(ArgumentWords, ANameIsTakenAtItsLengthWhateverItsBlockHolds) {
         // made of its block is all there is to see.
         {"the bitmap file", "TAVRIN", {Int(0), Int(0), Int(0), Number(0), Text("a.bmpQQQ")}, {Length(5, 5)}, "3"},
     });
+    // clang-format on
 }
 
 // Every record is filled in, but the count says fewer were passed: the records beyond it
@@ -223,8 +229,8 @@ struct CountRow {
     const char* command;
     std::vector<Argument> args;
     int16_t passed;
-    std::string result;       // with the count `passed`
-    std::string resultOfAll;  // with the count of every record: the records beyond do matter
+    std::string result;                              // with the count `passed`
+    std::string resultOfAll;                         // with the count of every record: the records beyond do matter
     std::function<void(Host&)> also = nullptr;       // after the call with the count `passed`
     std::function<void(Host&)> alsoOfAll = nullptr;  // after the call with every record counted
 };
@@ -241,7 +247,8 @@ void CheckCount(const std::vector<CountRow>& rows) {
         }
         Host host;
         const CallResult all = host.CallChecked(row.command, row.args);
-        EXPECT_EQ(all.failed() ? FormatError(all.error) : FormatValue(all.value), row.resultOfAll) << "every record counted";
+        EXPECT_EQ(all.failed() ? FormatError(all.error) : FormatValue(all.value), row.resultOfAll)
+            << "every record counted";
         if (row.alsoOfAll) row.alsoOfAll(host);
     }
 }
@@ -249,6 +256,7 @@ void CheckCount(const std::vector<CountRow>& rows) {
 bool WaitCursor() { return GetCursor() == LoadCursorA(nullptr, IDC_WAIT); }
 
 TEST(ArgumentWords, AnOptionalArgumentCountsOnlyWhenTheCountSaysItWasPassed) {
+    // clang-format off
     CheckCount({
         {"flags", "TOKENCOUNT", {Text("a b"), Int(1)}, 1, "1", "2"},
         {"the delimiter set", "ATDELIM", {Text("a,b;c"), Text(";")}, 1, "2", "4"},
@@ -295,9 +303,11 @@ TEST(ArgumentWords, AnOptionalArgumentCountsOnlyWhenTheCountSaysItWasPassed) {
         {"the file", "SETFILE_R", {Text("a.txt")}, 0, "1", "0", [](Host& h) { EXPECT_TRUE(h.writable("a.txt")); }},
         {"the file", "SETFILE_RW", {Text("r.txt")}, 0, "1", "0", [](Host& h) { EXPECT_FALSE(h.writable("r.txt")); }},
     });
+    // clang-format on
 }
 
 TEST(ArgumentWords, ARequiredArgumentIsReadWhateverTheCountSays) {
+    // clang-format off
     CheckCount({
         {"the text", "TO1LINE", {Text("a\r\nb")}, 0, "\"a; b\"", "\"a; b\""},
         {"the code", "IFODDCHAR", {Int('_')}, 0, ".F.", ".F."},
@@ -312,6 +322,7 @@ TEST(ArgumentWords, ARequiredArgumentIsReadWhateverTheCountSays) {
         {"the name", "VARORFIELD", {Text("log")}, 0, "1", "1"},
         {"the printer and the file", "PRINTFILE", {Text("Office"), Text("a.txt")}, 0, "0", "0"},
     });
+    // clang-format on
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct CutCase {
 };
 
 TEST_F(BeforeAfter, Cases) {
+    // clang-format off
     const CutCase cases[] = {
         {"=", "key = value", {}, "key", "value"},
         {"X", "  abc  ", {}, "", ""},
@@ -51,6 +52,7 @@ TEST_F(BeforeAfter, Cases) {
         {"==", "a == b == c", {}, "a", "b == c"},
         {"=", "a\r\n=\r\nb", {}, "a", "b"},
     };
+    // clang-format on
     for (const CutCase& c : cases) {
         for (Form searchForm : AllForms) {
             for (Form textForm : AllForms) {

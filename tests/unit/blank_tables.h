@@ -22,8 +22,8 @@ inline constexpr uint8_t DelimiterChars[] = {',', ';', '\r', '\n', '\v', '\f', C
 inline constexpr uint32_t SignChars[] = {'.', '-', '+'};
 // ATCW's copy of SpaceLineBlanks goes on with the bytes that may also bound a word. No range
 // reaches its last entry.
-inline constexpr uint16_t WordBoundaryChars[] = {' ', '\r', '\n', '\t', '\v', '\f', CtrlZ, Nul,
-                                                 ',', ';', '|', ':', '/', Nul};
+inline constexpr uint16_t WordBoundaryChars[] = {' ', '\r', '\n', '\t', '\v', '\f', CtrlZ,
+                                                 Nul, ',',  ';',  '|',  ':',  '/',  Nul};
 
 // True when `byte`, taken as a signed 8-bit value, equals one of entries first .. count-1.
 template <typename Entry, size_t N>

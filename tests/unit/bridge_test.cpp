@@ -32,7 +32,8 @@ TEST(Requests, UnknownCodesLeaveTheRecordUntouched) {
         HostCall* c = host.call();
         std::memset(c, 0xA5, sizeof(HostCall) + 36);
         c->request = code;
-        std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(c), reinterpret_cast<uint8_t*>(c) + sizeof(HostCall) + 36);
+        std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(c),
+                                    reinterpret_cast<uint8_t*>(c) + sizeof(HostCall) + 36);
         EXPECT_EQ(DispatchAPI(c), 0u) << code;
         EXPECT_EQ(0, std::memcmp(before.data(), c, before.size())) << "request " << code << " wrote into the record";
     }
@@ -93,9 +94,7 @@ void TAV_FASTCALL RecordPair(uint32_t a, uint32_t b) {
     pairB = b;
 }
 uint32_t TAV_FASTCALL SumWithCount(uint32_t a, ArgBlock* args) { return a + static_cast<uint32_t>(args->count); }
-uint32_t TAV_FASTCALL RaiseFive(uint32_t, ArgBlock*) {
-    RaiseError(5);
-}
+uint32_t TAV_FASTCALL RaiseFive(uint32_t, ArgBlock*) { RaiseError(5); }
 
 TEST(Requests, CallPairAndCallWithBlock) {
     BridgeHost host;
@@ -176,13 +175,14 @@ TEST_P(FreeSlotSearch, StartsAtTheHintAndNeverLooksBack) {
     for (uint32_t s : c.occupied) host.handles()->block(s) = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FreeSlotSearch,
-    ::testing::Values(FreeSlotCase{"empty", {}, 1, 1}, FreeSlotCase{"stepsOverOccupied", {1, 2}, 1, 3},
-                      FreeSlotCase{"hintOnFreeSlot", {1, 2}, 4, 4},
-                      FreeSlotCase{"fullFromHintWithFreeBelow", {3, 4, 5}, 3, 0},
-                      FreeSlotCase{"hintAtCapacity", {}, 6, 0}, FreeSlotCase{"lastSlot", {1, 2, 3, 4}, 1, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FreeSlotSearch,
+                         ::testing::Values(FreeSlotCase{"empty", {}, 1, 1},
+                                           FreeSlotCase{"stepsOverOccupied", {1, 2}, 1, 3},
+                                           FreeSlotCase{"hintOnFreeSlot", {1, 2}, 4, 4},
+                                           FreeSlotCase{"fullFromHintWithFreeBelow", {3, 4, 5}, 3, 0},
+                                           FreeSlotCase{"hintAtCapacity", {}, 6, 0},
+                                           FreeSlotCase{"lastSlot", {1, 2, 3, 4}, 1, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Handles, HintFollowsAllocationsAndFrees) {
     BridgeHost host(8);
@@ -343,8 +343,8 @@ TEST(Handles, TheShimReportsEveryMisusedLock) {
         EXPECT_EQ(GlobalFlags(mem) & GMEM_LOCKCOUNT, 1u) << "and stays locked";
         EXPECT_EQ(0, std::memcmp(GlobalLock(mem), "abcd", 4));
         EXPECT_EQ(GlobalFree(mem), nullptr) << "freed although locked twice";
-        EXPECT_EQ(misuses.seen(),
-                  (std::vector<M>{M::UnlockedWhenNotLocked, M::ResizedWhileLocked, M::ResizedWhileLocked, M::FreedWhileLocked}));
+        EXPECT_EQ(misuses.seen(), (std::vector<M>{M::UnlockedWhenNotLocked, M::ResizedWhileLocked,
+                                                  M::ResizedWhileLocked, M::FreedWhileLocked}));
     }
     HGLOBAL fine = GlobalAlloc(GHND, 4);
     GlobalLock(fine);
@@ -460,7 +460,8 @@ TEST(Services, RaiseCodesUnwindOthersAnswer) {
 // A host may leave the raise code as it found it or put another there; either way the
 // command that raised goes no further.
 TEST(Services, ARaisedErrorEndsTheCommandWhateverCodeTheHostLeaves) {
-    for (int32_t codeLeft : {int32_t{ServiceRaiseError}, int32_t{ServiceRaiseErrorAlt}, 0, 82, int32_t{ServiceReturnValue}}) {
+    for (int32_t codeLeft :
+         {int32_t{ServiceRaiseError}, int32_t{ServiceRaiseErrorAlt}, 0, 82, int32_t{ServiceReturnValue}}) {
         BridgeHost host;
         host.attach();
         host.onService = [&](ServiceCall& s) {
@@ -603,9 +604,11 @@ TEST(MyTest, MagnitudeModulo10000) {
     struct Case {
         int64_t value;
         uint32_t expected;
+        // clang-format off
     } cases[] = {{12345678, 5678},           {-123456789, 6789},       {INT64_MIN, 5808}, {INT64_MAX, 5807},
                  {0, 0},                     {-1, 1},                  {9999, 9999},      {-10000, 0},
                  {-123456789 * 10000LL, 0},  {-9223372036854775807LL, 5807}};
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(MagnitudeMod10000(c.value), c.expected) << c.value;
 }
 

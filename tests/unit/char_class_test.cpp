@@ -16,9 +16,9 @@ TEST_F(CharClass, IfoddcharIsFalseOnlyForIdentifierCharacters) {
         int32_t code;
         bool odd;
     } cases[] = {
-        {95, false}, {'A', false}, {'Z', false}, {'a', false}, {'z', false}, {'0', false}, {'9', false},
-        {32, true},  {0, true},    {-1, true},   {300, true},  {'A' + 256, true}, {'@', true}, {'[', true},
-        {'`', true}, {'{', true},  {'/', true},  {':', true},  {'^', true},  {233, true},  {INT32_MIN, true},
+        {95, false}, {'A', false}, {'Z', false}, {'a', false}, {'z', false},      {'0', false}, {'9', false},
+        {32, true},  {0, true},    {-1, true},   {300, true},  {'A' + 256, true}, {'@', true},  {'[', true},
+        {'`', true}, {'{', true},  {'/', true},  {':', true},  {'^', true},       {233, true},  {INT32_MIN, true},
     };
     rt.variables().assign("x", Value::Integer(0));
     for (const auto& c : cases) {
@@ -42,6 +42,7 @@ struct ScanCase {
 };
 
 TEST_F(CharClass, ScanCases) {
+    // clang-format off
     const ScanCase cases[] = {
         {"ATDIGIT", "ab3c5", {}, 3},
         {"ATDIGIT", "ab3c5", 1, 5},
@@ -91,6 +92,7 @@ TEST_F(CharClass, ScanCases) {
         {"ATNONALNUM", "a\xe9", {}, 2},
         {"ATNONALNUM", "Z9z0", {}, 0},
     };
+    // clang-format on
     for (const ScanCase& c : cases)
         InEveryForm(c.command, c.text, c.options,
                     [&](const CallResult& r, const std::string& what) { ExpectInteger(r, c.expected, what); });

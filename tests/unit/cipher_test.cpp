@@ -114,9 +114,7 @@ using tavhost::VariableArg;
 
 class CipherCommands : public ::testing::Test {
 protected:
-    CipherCommands() {
-        EXPECT_EQ(rt.workAreas().openText(2, "name,empty\nAnna Meier,\n", "people"), "");
-    }
+    CipherCommands() { EXPECT_EQ(rt.workAreas().openText(2, "name,empty\nAnna Meier,\n", "people"), ""); }
     CallResult Run(const char* command, std::vector<Argument> args) { return tavtest::CallChecked(rt, command, args); }
     tavhost::Runtime rt{&DispatchAPI};
 };
@@ -181,7 +179,8 @@ TEST_F(CipherCommands, Errors) {
         {"a variable holding a number", nullptr, VariableArg{"number"}, 302},
         {"a variable that cannot be loaded", [](tavhost::Faults& f) { f.load = -1001; }, VariableArg{"text"}, 1001},
         {"a variable that cannot be stored", [](tavhost::Faults& f) { f.store = -1005; }, VariableArg{"text"}, 1005},
-        {"a field without a position", [](tavhost::Faults& f) { f.fieldOffset = -1003; }, FieldArg{"people", "name"}, 1003},
+        {"a field without a position", [](tavhost::Faults& f) { f.fieldOffset = -1003; }, FieldArg{"people", "name"},
+         1003},
         {"a field read short", [](tavhost::Faults& f) { f.shortRead = true; }, FieldArg{"people", "name"}, 182},
         {"no block for a field", [](tavhost::Faults& f) { f.tableFull = true; }, FieldArg{"people", "name"}, 182},
     };

@@ -40,9 +40,9 @@ TEST_F(HostRuntime, AttachesAndFindsCommandsByAnyCase) {
 TEST_F(HostRuntime, BuildsOneRecordPerArgument) {
     ASSERT_EQ(rt.workAreas().openText(4, "a,b\nx,y\n", "t"), "");
     rt.variables().assign("v", Value::Integer(1));
-    std::vector<Argument> args = {Value::Text("abc"), Value::Integer(-7), Value::Number(2.5, 2), Value::Logical(true),
-                                  Value::Currency(-1), Value::None(), VariableArg{"v"}, FieldArg{"T", "b"},
-                                  Value::Text("", 'V')};
+    std::vector<Argument> args = {Value::Text("abc"),   Value::Integer(-7),  Value::Number(2.5, 2),
+                                  Value::Logical(true), Value::Currency(-1), Value::None(),
+                                  VariableArg{"v"},     FieldArg{"T", "b"},  Value::Text("", 'V')};
     bool checked = false;
     probe(
         [&](tav::ArgBlock* a) {
@@ -448,10 +448,11 @@ TEST_F(HostRuntime, NamesAreVariablesOrFieldsOfOpenTables) {
         struct Case {
             int32_t index, where;
             uint32_t exists;
-        } cases[] = {{var, 0, 1}, {var, -1, 1}, {var, 3, 0}, {field, 3, 1}, {field, 0, 0}, {field, 2, 0},
-                     {field, -2, 0}, {var, 32767, 0}, {99, 0, 0}};
+        } cases[] = {{var, 0, 1},   {var, -1, 1},   {var, 3, 0},     {field, 3, 1}, {field, 0, 0},
+                     {field, 2, 0}, {field, -2, 0}, {var, 32767, 0}, {99, 0, 0}};
         for (const Case& c : cases)
-            EXPECT_EQ(CallService(tav::ServiceResolveName, c.index, c.where, area), c.exists) << c.index << " " << c.where;
+            EXPECT_EQ(CallService(tav::ServiceResolveName, c.index, c.where, area), c.exists)
+                << c.index << " " << c.where;
         EXPECT_EQ(area[16], 0xEE);  // at most 16 bytes written
         EXPECT_EQ(ReadRef(WordOf(area)).type, 'R');
     });
@@ -471,8 +472,9 @@ TEST_F(HostRuntime, TracesEveryServiceWithItsArguments) {
         {VariableArg{"x"}});
     std::vector<std::string> lines;
     for (const TraceEntry& e : rt.trace()) lines.push_back(e.describe());
-    EXPECT_EQ(lines, (std::vector<std::string>{"30 LoadReference(var X, &) -> 0", "113 LookupWindow(\"tavhost\", 0) -> 1",
-                                               "11 ReturnValue(I 3)", "83 RaiseError(5) -> raised"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"30 LoadReference(var X, &) -> 0", "113 LookupWindow(\"tavhost\", 0) -> 1",
+                                        "11 ReturnValue(I 3)", "83 RaiseError(5) -> raised"}));
     rt.clearTrace();
     EXPECT_TRUE(rt.trace().empty());
 }

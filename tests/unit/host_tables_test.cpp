@@ -71,6 +71,6 @@ TEST(HostWorkAreas, ShortRowsHaveEmptyCellsAndLongRowsAreRefused) {
     EXPECT_NE(areas.openText(2, "a,A\n", "u"), "");  // names are case-insensitive
     EXPECT_NE(areas.openText(2, "a\n", "t"), "");    // the alias is in use in area 1
     EXPECT_NE(areas.openText(0, "a\n", "v"), "");
-    EXPECT_EQ(areas.openText(1, "z\n", "t"), "");    // the same area may open another table
+    EXPECT_EQ(areas.openText(1, "z\n", "t"), "");  // the same area may open another table
     EXPECT_EQ(areas.table(1)->records.size(), 0u);
 }

@@ -25,7 +25,8 @@ inline BITMAPINFOHEADER InfoHeader(int32_t width, int32_t height, uint16_t bits)
 // block; the table and the pixels are a counting pattern, so that every byte of a file
 // written from it can be traced to the block.
 inline HGLOBAL PackedDib(const BITMAPINFOHEADER& h) {
-    const uint32_t pixels = h.biCompression == BI_RGB ? tav::DibRowBytes(h.biWidth, h.biBitCount) * h.biHeight : h.biSizeImage;
+    const uint32_t pixels = h.biCompression == BI_RGB ? tav::DibRowBytes(h.biWidth, h.biBitCount) * h.biHeight
+                                                      : h.biSizeImage;
     const uint32_t total = 40 + tav::ColorTableBytes(&h) + pixels;
     HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, total);
     auto* p = static_cast<uint8_t*>(GlobalLock(dib));

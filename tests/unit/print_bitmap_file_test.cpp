@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bridge/system_guards.h"
+#include "packed_dib.h"
 #include "print/bitmap_file.h"
 #include "print/dib.h"
-#include "packed_dib.h"
 
 using namespace tav;
 

@@ -39,9 +39,9 @@ public:
     // Front to back; the front window is the current one.
     std::vector<Window> windows = {{3, "Report"}, {1, "Command"}, {2, "tavhost"}};
     std::optional<HostValue> result;
-    std::vector<std::string> lookups;  // titles asked of service 113 ("(main)" for the main window)
+    std::vector<std::string> lookups;                    // titles asked of service 113 ("(main)" for the main window)
     std::vector<std::pair<uint32_t, uint32_t>> actions;  // service 43: window, action
-    HostValue variable = IntegerValue(77);  // what service 30 loads
+    HostValue variable = IntegerValue(77);               // what service 30 loads
     std::optional<HostValue> stored;
     int32_t loadAnswer = 0;
     int32_t storeAnswer = 0;
@@ -108,10 +108,8 @@ private:
             if (windows[i].number == number) {
                 Window w = windows[i];
                 windows.erase(windows.begin() + static_cast<ptrdiff_t>(i));
-                if (front)
-                    windows.insert(windows.begin(), w);
-                else
-                    windows.push_back(w);
+                if (front) windows.insert(windows.begin(), w);
+                else windows.push_back(w);
                 return;
             }
     }
@@ -122,12 +120,8 @@ private:
             return;
         }
         switch (c.code) {
-        case ServiceReturnValue:
-            result = *at<HostValue>(c.param0);
-            break;
-        case ServiceGetCurrentWindow:
-            c.param0 = windows.empty() ? 0 : windows.front().number;
-            break;
+        case ServiceReturnValue: result = *at<HostValue>(c.param0); break;
+        case ServiceGetCurrentWindow: c.param0 = windows.empty() ? 0 : windows.front().number; break;
         case ServiceGetWindowTitle: {
             const Window* w = find(c.param0);
             std::snprintf(at<char>(c.param1), TitleBufferSize, "%s", w ? w->title.c_str() : "");
@@ -151,9 +145,7 @@ private:
                 if (w.title == title) c.param0 = w.number;
             break;
         }
-        case ServiceGetSystemWindow:
-            c.param0 = find(c.param0) ? 0x10000 + c.param0 : 0;
-            break;
+        case ServiceGetSystemWindow: c.param0 = find(c.param0) ? 0x10000 + c.param0 : 0; break;
         case ServiceLoadReference:
             if (loadAnswer < 0) {
                 c.param0 = static_cast<uint32_t>(loadAnswer);
@@ -171,8 +163,7 @@ private:
             stored = *at<HostValue>(c.param1);
             c.param0 = static_cast<uint32_t>(storeAnswer);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 };
@@ -191,11 +182,13 @@ TEST(Tavrin, ArgumentErrorsTouchNoWindow) {
         {"copies 1001", {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(1001)}},
         {"copies -10", {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(-10)}},
         {"copies as a number", {PrintHost::integer(1), PrintHost::integer(0), PrintHost::real(1)}},
-        {"enlargement as an integer", {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(1), PrintHost::integer(2)}},
+        {"enlargement as an integer",
+         {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(1), PrintHost::integer(2)}},
         {"file name of type V",
          {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), v}},
         {"file name as a number",
-         {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), PrintHost::integer(5)}},
+         {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0),
+          PrintHost::integer(5)}},
         {"window choice 3", {PrintHost::integer(3)}},
         {"window choice -5", {PrintHost::integer(-5)}},
         {"window choice 2 without a title", {PrintHost::integer(2)}},
@@ -241,7 +234,10 @@ TEST(Tavrin, WindowChoicesAskTheHostForTheirWindow) {
         uint32_t window;  // the window whose system handle is asked for; 0 none
     };
     const Case cases[] = {
-        {-1, "(main)", 2}, {-2, "Command", 1}, {-3, "Debug", 0}, {-4, "Trace", 0},
+        {-1, "(main)", 2},
+        {-2, "Command", 1},
+        {-3, "Debug", 0},
+        {-4, "Trace", 0},
     };
     for (const Case& c : cases) {
         PrintHost host;
@@ -289,10 +285,10 @@ TEST(Tavrin, ANameThatCannotBeTerminatedIsResult3) {
     for (const Case& c : {Case{"the title", "Report", 2}, Case{"the file name", "report.bmp", 5}}) {
         PrintHost host;
         HostValue name = host.text(c.name);
-        if (c.position == 2)
-            host.setArgs({PrintHost::integer(2), name});
+        if (c.position == 2) host.setArgs({PrintHost::integer(2), name});
         else
-            host.setArgs({PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), name});
+            host.setArgs(
+                {PrintHost::integer(1), PrintHost::integer(0), PrintHost::integer(0), PrintHost::real(0), name});
         NativeSetAllocationLimit(4);
         EXPECT_EQ(host.run(TAVRIN), 3) << c.what;
         NativeSetAllocationLimit(0);

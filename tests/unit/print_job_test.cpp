@@ -129,8 +129,8 @@ TEST_F(PrintJob, ACancelIsNotAFailureWhereverItLands) {
         {"as the document starts", [](NativePrinter& p) { p.cancelInStartDoc = true; }, 3, JobStart, true, false},
         {"as the document ends", [](NativePrinter& p) { p.cancelInEndDoc = true; }, 2,
          std::string(JobStart) + OnePage + OnePage + "EndDoc\n", true, true},
-        {"while pages spool", [](NativePrinter& p) { p.cancelOnPage = 2; }, 3, std::string(JobStart) + OnePage + OnePage,
-         false, false},
+        {"while pages spool", [](NativePrinter& p) { p.cancelOnPage = 2; }, 3,
+         std::string(JobStart) + OnePage + OnePage, false, false},
     };
     for (const Case& c : cases) {
         NativePrinter printer;
@@ -138,10 +138,8 @@ TEST_F(PrintJob, ACancelIsNotAFailureWhereverItLands) {
         HDC dc = open(printer);
         EXPECT_EQ(print(dc, c.copies), 0) << c.what;
         const std::string printed = log();
-        if (c.exactly)
-            EXPECT_EQ(printed, c.printed) << c.what;
-        else
-            EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed) << c.what;
+        if (c.exactly) EXPECT_EQ(printed, c.printed) << c.what;
+        else EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed) << c.what;
         EXPECT_EQ(printed.find("EndDoc") != std::string::npos, c.ended) << c.what << ":\n" << printed;
         EXPECT_EQ(UserAborted, 1) << c.what;
         EXPECT_EQ(NativeProgressDialog().destroyed, 1) << c.what << ": the dialog destroys itself, once";

@@ -69,13 +69,13 @@ TEST(DibLayout, RowsArePaddedToWholeWords) {
     struct Case {
         uint32_t width, bits, bytes;
     };
-    const Case cases[] = {{3, 24, 12}, {1, 24, 4}, {33, 1, 8}, {32, 1, 4}, {5, 4, 4}, {9, 4, 8},
-                          {1, 8, 4},   {4, 8, 4}, {5, 8, 8},  {100, 24, 300}, {1024, 24, 3072}, {0, 24, 0}};
+    const Case cases[] = {{3, 24, 12}, {1, 24, 4}, {33, 1, 8}, {32, 1, 4},     {5, 4, 4},        {9, 4, 8},
+                          {1, 8, 4},   {4, 8, 4},  {5, 8, 8},  {100, 24, 300}, {1024, 24, 3072}, {0, 24, 0}};
     for (const Case& c : cases) EXPECT_EQ(DibRowBytes(c.width, c.bits), c.bytes) << c.width << " x " << c.bits;
 }
 
 TEST(DibLayout, BitCountHoldsTheDisplaysColours) {
-    const std::pair<uint16_t, uint16_t> cases[] = {{0, 1}, {1, 1}, {2, 4},   {4, 4},   {5, 8},
+    const std::pair<uint16_t, uint16_t> cases[] = {{0, 1}, {1, 1},  {2, 4},   {4, 4},   {5, 8},
                                                    {8, 8}, {9, 24}, {16, 24}, {24, 24}, {32, 24}};
     for (auto [display, dib] : cases) EXPECT_EQ(DibBitCount(display), dib) << display;
 }
@@ -101,6 +101,7 @@ struct PageCase {
 };
 
 TEST(PrintLayout, ScaleFollowsResolutionAndEnlargement) {
+    // clang-format off
     const PageCase cases[] = {
         {"300 dpi, base scale", 300, 300, 2400, 3300, 800, 600, 0, 2, {400, 1050, 2000, 2250}},
         {"one and a half times fits the width exactly", 300, 300, 2400, 3300, 800, 600, 1.5, 3, {0, 750, 2400, 2550}},
@@ -131,6 +132,7 @@ TEST(PrintLayout, ScaleFollowsResolutionAndEnlargement) {
         {"wider than the page: squeezed, height kept", 300, 300, 2400, 3300, 1600, 200, 0, 2, {0, 1450, 2400, 1850}},
         {"taller than the page: squeezed, width kept", 300, 300, 2400, 3300, 100, 2000, 0, 2, {1100, 0, 1300, 3300}},
     };
+    // clang-format on
     for (const PageCase& c : cases) {
         const double s = ChoosePrintScale(c.dpiX, c.dpiY, c.pageWidth, c.pageHeight, c.imageWidth, c.imageHeight,
                                           c.enlargement);

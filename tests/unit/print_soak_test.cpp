@@ -88,11 +88,12 @@ TEST(PrintSoak, ThousandsOfCallsLeaveTheProcessAsTheyFoundIt) {
             }
             NativeCountMemoryCalls(nullptr);
             const long long grown = HeapBytes() - bytes;
-            std::printf("%-22s %6ld calls: printer contexts open %d, global blocks %+ld (%u taken), heap %+lld bytes "
-                        "(%.2f per call)\n",
-                        row.name, row.calls, NativeOpenPrinterContexts(),
-                        static_cast<long>(memory.alloc) - static_cast<long>(memory.free), memory.alloc, grown,
-                        static_cast<double>(grown) / static_cast<double>(row.calls));
+            std::printf(
+                "%-22s %6ld calls: printer contexts open %d, global blocks %+ld (%u taken), heap %+lld bytes "
+                "(%.2f per call)\n",
+                row.name, row.calls, NativeOpenPrinterContexts(),
+                static_cast<long>(memory.alloc) - static_cast<long>(memory.free), memory.alloc, grown,
+                static_cast<double>(grown) / static_cast<double>(row.calls));
             EXPECT_EQ(other, 0) << row.name << ": a call gave another result";
             EXPECT_EQ(NativeOpenPrinterContexts(), 0) << row.name;
             EXPECT_EQ(memory.alloc, memory.free) << row.name << ": global blocks left behind";

@@ -3,8 +3,8 @@
 #include "bridge/abi.h"
 #include "property_cases.h"
 #include "text/property.h"
-#include "text_host.h"
 #include "text_bytes.h"
+#include "text_host.h"
 
 using namespace tav;
 using namespace tavtest;
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertyCommand, ::testing::ValuesIn(PropertyCas
 using PropertyArguments = TextHost;
 
 TEST_F(PropertyArguments, NoTextMatchesNothing) {
-    const std::vector<Argument> others = {Value::Integer(1), Value::None(), Variable("n", Value::Integer(1)), Field("")};
+    const std::vector<Argument> others = {Value::Integer(1), Value::None(), Variable("n", Value::Integer(1)),
+                                          Field("")};
     for (const Argument& other : others) {
         EXPECT_EQ(Call("I2PROPERTY", {other, Value::Text("Caption = 1")}).value.integer, 0);
         EXPECT_EQ(Call("I2PROPERTY", {Value::Text("Caption"), other}).value.integer, 0);

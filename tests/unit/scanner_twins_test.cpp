@@ -23,7 +23,9 @@
 #include "vector_paths.h"
 
 namespace tav {
-void PrintTo(const TextSpan& span, std::ostream* os) { *os << "{start " << span.start << ", length " << span.length << "}"; }
+void PrintTo(const TextSpan& span, std::ostream* os) {
+    *os << "{start " << span.start << ", length " << span.length << "}";
+}
 }  // namespace tav
 
 using namespace tav;
@@ -82,7 +84,8 @@ TEST_P(ScannerTwins, ClassScansAgreeOnTheHardTexts) {
 // Output blocks of the exact size: the sanitizer reports a byte written past one.
 TEST_P(ScannerTwins, CopiesAndLineJoinsAgreeOnTheHardTexts) {
     using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
-    const Copy copies[][2] = {{CopyBytes, plain::CopyBytes}, {CopyUpper, plain::CopyUpper}, {CopyLower, plain::CopyLower}};
+    const Copy copies[][2] = {
+        {CopyBytes, plain::CopyBytes}, {CopyUpper, plain::CopyUpper}, {CopyLower, plain::CopyLower}};
     ForEveryHardText([&](const GuardedText& text, size_t) {
         const uint8_t* t = text.data();
         const int32_t n = text.size();
@@ -119,9 +122,9 @@ struct DelimiterSet {
 };
 
 const std::vector<DelimiterSet>& DelimiterSets() {
-    static const std::vector<DelimiterSet> sets = {DelimiterSet(","),  DelimiterSet("|;\xe9"), DelimiterSet(" \t"),
-                                                   DelimiterSet(std::string(1, '\0')), DelimiterSet("abc"),
-                                                   DelimiterSet("0123456789+-.\t")};
+    static const std::vector<DelimiterSet> sets = {DelimiterSet(","),   DelimiterSet("|;\xe9"),
+                                                   DelimiterSet(" \t"), DelimiterSet(std::string(1, '\0')),
+                                                   DelimiterSet("abc"), DelimiterSet("0123456789+-.\t")};
     return sets;
 }
 
@@ -129,26 +132,30 @@ void CheckDelimiters(const uint8_t* t, int32_t n) {
     for (bool backwards : {false, true}) {
         for (int32_t s : DelimiterStarts) {
             const int32_t p = DelimiterSearchStart(t, n, s, backwards);
-            ASSERT_EQ(p, plain::DelimiterSearchStart(t, n, s, backwards)) << "start " << s << ", backwards " << backwards;
+            ASSERT_EQ(p, plain::DelimiterSearchStart(t, n, s, backwards))
+                << "start " << s << ", backwards " << backwards;
             if (p < 0) continue;
             for (int32_t flags : {0, 2, 4, 6})
                 EXPECT_EQ(DelimiterPosition(t, n, p, backwards, DefaultDelimiterClass(flags)),
                           plain::DelimiterPosition(t, n, p, backwards, plain::DefaultDelimiters(flags)))
                     << "start " << s << ", backwards " << backwards << ", flags " << flags;
             for (const DelimiterSet& set : DelimiterSets())
-                EXPECT_EQ(DelimiterPosition(t, n, p, backwards, set.byteClass), plain::DelimiterPosition(t, n, p, backwards, set.byteSet))
+                EXPECT_EQ(DelimiterPosition(t, n, p, backwards, set.byteClass),
+                          plain::DelimiterPosition(t, n, p, backwards, set.byteSet))
                     << "start " << s << ", backwards " << backwards << ", set \"" << set.bytes << "\"";
         }
     }
 }
 
 TEST_P(ScannerTwins, TrimsAndTokenCountsAgreeOnTheHardTexts) {
-    static const std::vector<int32_t> ctrimFlags = EverySumOf({CtrimUpper, CtrimLower, CtrimFirstLine, CtrimKeepLeadingSpaceTab,
-                                                               CtrimSkipZeros, CtrimNoLeading, CtrimNoTrailing});
+    static const std::vector<int32_t> ctrimFlags = EverySumOf({CtrimUpper, CtrimLower, CtrimFirstLine,
+                                                               CtrimKeepLeadingSpaceTab, CtrimSkipZeros, CtrimNoLeading,
+                                                               CtrimNoTrailing});
     CheckOneTextScanners({
         {"CTRIM",
          [](const uint8_t* t, int32_t n) {
-             for (int32_t flags : ctrimFlags) EXPECT_EQ(CtrimSpan(t, n, flags), plain::CtrimSpan(t, n, flags)) << "flags " << flags;
+             for (int32_t flags : ctrimFlags)
+                 EXPECT_EQ(CtrimSpan(t, n, flags), plain::CtrimSpan(t, n, flags)) << "flags " << flags;
          }},
         {"TOKENCOUNT",
          [](const uint8_t* t, int32_t n) {
@@ -176,12 +183,14 @@ TEST_P(ScannerTwins, CharacterScansAgreeOnTheHardTexts) {
         {"ATNONDIGIT",
          [](const uint8_t* t, int32_t n) {
              for (int32_t options : EverySumOf({NonDigitBackwards, NonDigitSkipSigns, NonDigitCode}))
-                 EXPECT_EQ(NonDigitResult(t, n, options), plain::NonDigitResult(t, n, options)) << "options " << options;
+                 EXPECT_EQ(NonDigitResult(t, n, options), plain::NonDigitResult(t, n, options))
+                     << "options " << options;
          }},
         {"ATNONALNUM",
          [](const uint8_t* t, int32_t n) {
              for (int32_t options : EverySumOf({NonAlnumUnderscoreStops, NonAlnumPeriodStops}))
-                 EXPECT_EQ(NonAlnumPosition(t, n, options), plain::NonAlnumPosition(t, n, options)) << "options " << options;
+                 EXPECT_EQ(NonAlnumPosition(t, n, options), plain::NonAlnumPosition(t, n, options))
+                     << "options " << options;
          }},
     });
 }
@@ -190,7 +199,8 @@ TEST_P(ScannerTwins, CharacterScansAgreeOnTheHardTexts) {
 
 // The words, search texts and first texts: empty, one byte, a separator inside, blanks
 // around, longer than a block, a high byte.
-const std::vector<std::string> Words = {"", "a", "Ab", "word", "a,b", " word\t", "0", "aaab", std::string(40, 'a') + "b", "\xe9t", ", "};
+const std::vector<std::string> Words = {
+    "", "a", "Ab", "word", "a,b", " word\t", "0", "aaab", std::string(40, 'a') + "b", "\xe9t", ", "};
 
 // The words a text at `alignment` is checked with: a quarter of them, turn by turn, so that
 // each word meets every text at eight alignments (and every option at each); each word at the
@@ -224,8 +234,8 @@ TEST_P(ScannerTwins, CutsAgreeOnTheHardTexts) {
 }
 
 TEST_P(ScannerTwins, WordSearchesAgreeOnTheHardTexts) {
-    const std::vector<int32_t> options =
-        EverySumOf({WordWiderBoundaries, WordNonIdentifier, WordAligned, WordItemNumber, WordAbbreviation});
+    const std::vector<int32_t> options = EverySumOf(
+        {WordWiderBoundaries, WordNonIdentifier, WordAligned, WordItemNumber, WordAbbreviation});
     ForEveryHardText([&](const GuardedText& text, size_t alignment) {
         const uint8_t* t = text.data();
         const int32_t n = text.size();
@@ -265,7 +275,9 @@ TEST_P(ScannerTwins, ComparisonsAndPairFiltersAgreeOnTheHardTexts) {
             std::string b = other;
             if (at >= 0 && at < n) b[static_cast<size_t>(at)] ^= 0x01;
             const GuardedText guarded(b, 31 - alignment);
-            EXPECT_EQ(CommonLengthIgnoringCase(t, guarded.data(), n), plain::CommonLengthIgnoringCase(t, guarded.data(), n)) << at;
+            EXPECT_EQ(CommonLengthIgnoringCase(t, guarded.data(), n),
+                      plain::CommonLengthIgnoringCase(t, guarded.data(), n))
+                << at;
             EXPECT_EQ(EqualIgnoringCase(t, guarded.data(), n), plain::EqualIgnoringCase(t, guarded.data(), n)) << at;
         }
 
@@ -306,11 +318,16 @@ struct Stretch {
 };
 
 const Stretch Stretches[] = {
-    {"blanks before the line", [](const PropertyCase& c, int32_t k) { return std::pair(c.name, Cycle(" \t", k) + c.line); }},
-    {"blanks after the line", [](const PropertyCase& c, int32_t k) { return std::pair(c.name, c.line + Cycle("\t ", k)); }},
-    {"blanks around the name", [](const PropertyCase& c, int32_t k) { return std::pair(Cycle(" ", k) + c.name + Cycle("\r", k), c.line); }},
-    {"the line's gaps widened", [](const PropertyCase& c, int32_t k) { return std::pair(c.name, WidenGaps(c.line, k)); }},
-    {"the name's gaps widened", [](const PropertyCase& c, int32_t k) { return std::pair(WidenGaps(c.name, k), c.line); }},
+    {"blanks before the line",
+     [](const PropertyCase& c, int32_t k) { return std::pair(c.name, Cycle(" \t", k) + c.line); }},
+    {"blanks after the line",
+     [](const PropertyCase& c, int32_t k) { return std::pair(c.name, c.line + Cycle("\t ", k)); }},
+    {"blanks around the name",
+     [](const PropertyCase& c, int32_t k) { return std::pair(Cycle(" ", k) + c.name + Cycle("\r", k), c.line); }},
+    {"the line's gaps widened",
+     [](const PropertyCase& c, int32_t k) { return std::pair(c.name, WidenGaps(c.line, k)); }},
+    {"the name's gaps widened",
+     [](const PropertyCase& c, int32_t k) { return std::pair(WidenGaps(c.name, k), c.line); }},
 };
 
 TEST_P(ScannerTwins, PropertyMatchesAgreeOnStretchedLinesAndTheHardTexts) {

@@ -23,6 +23,7 @@ struct Shape {
     std::function<std::vector<Argument>(Argument)> args;  // built around the failing argument
 };
 
+// clang-format off
 const Shape Shapes[] = {
     {"CTRIM", [](Argument a) { return std::vector<Argument>{a, Value::Integer(1)}; }},
     {"TO1LINE", [](Argument a) { return std::vector<Argument>{a}; }},
@@ -44,6 +45,7 @@ const Shape Shapes[] = {
     {"EQC", [](Argument a) { return std::vector<Argument>{Value::Text("key"), a}; }},
     {"I2PROPERTY", [](Argument a) { return std::vector<Argument>{Value::Text("key"), a}; }},
 };
+// clang-format on
 
 TEST_F(TextArguments, FailuresRaiseTheirErrorAfterEverythingIsReleased) {
     struct Failure {
@@ -129,10 +131,10 @@ TEST_F(TextArguments, TextThatIsNoTextGivesTheDefaultAndRaisesNothing) {
     rt.variables().assign("flag", Value::Logical(true));
     rt.variables().assign("money", Value::Currency(12345));
     rt.variables().assign("vtext", Value::Text(" a,b ", 'V'));
-    for (const Argument& arg : {Argument{Value::Integer(7)}, Argument{Value::Number(2.5, 1)},
-                                Argument{Value::Logical(false)}, Argument{Value::Currency(1)}, Argument{Value::None()},
-                                Argument{VariableArg{"number"}}, Argument{VariableArg{"flag"}},
-                                Argument{VariableArg{"money"}}, Argument{VariableArg{"never set"}}}) {
+    for (const Argument& arg :
+         {Argument{Value::Integer(7)}, Argument{Value::Number(2.5, 1)}, Argument{Value::Logical(false)},
+          Argument{Value::Currency(1)}, Argument{Value::None()}, Argument{VariableArg{"number"}},
+          Argument{VariableArg{"flag"}}, Argument{VariableArg{"money"}}, Argument{VariableArg{"never set"}}}) {
         ExpectText(Call("CTRIM", {arg}), "", "CTRIM");
         ExpectInteger(Call("TOKENCOUNT", {arg}), 0, "TOKENCOUNT");
         ExpectInteger(Call("ATDELIM", {arg}), 0, "ATDELIM");
@@ -152,6 +154,7 @@ TEST_F(TextArguments, ACommandRunInsideAHostServiceLeavesTheWaitingOneAlone) {
         Value innerResult;
         std::vector<Argument> (*outerArgs)(TextHost&);
         Value outerResult;
+        // clang-format off
     } cases[] = {
         {"CTRIM", &tav::CTRIM, {Value::Text("  other text  "), Value::Integer(2)}, Value::Text("other text"),
          [](TextHost& t) { return std::vector<Argument>{t.Text("  Mine  ", Form::Field), Value::Integer(1)}; },
@@ -167,6 +170,7 @@ TEST_F(TextArguments, ACommandRunInsideAHostServiceLeavesTheWaitingOneAlone) {
         {"TOKENCOUNT", &tav::ATNONALNUM, {Value::Text("ab cd")}, Value::Integer(3),
          [](TextHost& t) { return std::vector<Argument>{t.Text("x;y", Form::Field)}; }, Value::Integer(2)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<Argument> args = c.outerArgs(*this);
         Value inner;

@@ -48,8 +48,8 @@ struct FormPair {
 };
 inline const std::vector<FormPair>& FormPairs() {
     static const std::vector<FormPair> pairs = {
-        {Form::Value, Form::Value},       {Form::Variable, Form::Value}, {Form::Field, Form::Value},
-        {Form::Value, Form::Variable},    {Form::Value, Form::Field},    {Form::Variable, Form::Variable},
+        {Form::Value, Form::Value},    {Form::Variable, Form::Value}, {Form::Field, Form::Value},
+        {Form::Value, Form::Variable}, {Form::Value, Form::Field},    {Form::Variable, Form::Variable},
         {Form::Field, Form::Field},
     };
     return pairs;
@@ -60,9 +60,9 @@ inline std::string Quoted(const std::string& text) { return tavhost::QuoteText(t
 // What the handle table held when the library raised an error, before the host unwound it.
 struct HeldAtRaise {
     int raised = 0;
-    int libraryBlocks = 0;   // tag 16: the library's own copies and results
-    int loadedCopies = 0;    // the host's copies handed over by a variable load
-    int lockedArguments = 0; // argument blocks still locked
+    int libraryBlocks = 0;    // tag 16: the library's own copies and results
+    int loadedCopies = 0;     // the host's copies handed over by a variable load
+    int lockedArguments = 0;  // argument blocks still locked
 };
 
 // A case of a command that answers an integer for a text and, when given, its flags.
@@ -161,7 +161,8 @@ public:
     // Sends a command straight to the library as a nested request, its arguments character
     // values, and answers the text or integer it returned ("" when nothing came back).
     Value Nested(tav::CommandHandler handler, const std::vector<Value>& args) {
-        std::vector<uint64_t> words((offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(args.size())) + 7) / 8);
+        std::vector<uint64_t> words(
+            (offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(args.size())) + 7) / 8);
         auto& call = *reinterpret_cast<tav::HostCall*>(words.data());
         call.request = tav::RequestCallHandler;
         call.target = reinterpret_cast<void*>(handler);

@@ -31,7 +31,8 @@ std::string Wrap(const std::string& file, size_t pieceSize = 512) {
     TextWrapper wrapper;
     for (size_t at = 0; at < file.size(); at += pieceSize) {
         std::string piece = file.substr(at, pieceSize);
-        EXPECT_TRUE(wrapper.piece(reinterpret_cast<const uint8_t*>(piece.data()), static_cast<uint32_t>(piece.size()), out));
+        EXPECT_TRUE(
+            wrapper.piece(reinterpret_cast<const uint8_t*>(piece.data()), static_cast<uint32_t>(piece.size()), out));
     }
     EXPECT_TRUE(wrapper.finish(out));
     return out.all;
@@ -47,6 +48,7 @@ struct WrapCase {
 
 TEST(TextWrap, Cases) {
     const std::string a80 = Chars(80, 'a');
+    // clang-format off
     const std::vector<WrapCase> cases = {
         {"empty file: empty document", "", ""},
         {"a form feed ends the document", "abc", "abc\f"},
@@ -64,6 +66,7 @@ TEST(TextWrap, Cases) {
         {"a line feed alone at column 81", a80 + "\n", a80 + "\n\f"},
         {"bytes above 127 are columns too", Chars(81, '\xe9'), Chars(80, '\xe9') + "\r\n\xe9\f"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(Wrap(c.file), c.printed) << c.name;
 }
 
@@ -117,8 +120,8 @@ TEST(TextWrap, AFailedWriteStopsAtOnce) {
             Recorder out;
             out.failAt = failAt;
             TextWrapper wrapper;
-            bool sent =
-                wrapper.piece(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()), out);
+            bool sent = wrapper.piece(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()),
+                                      out);
             if (failAt <= c.pieceWrites) {
                 EXPECT_FALSE(sent) << failAt;
                 EXPECT_EQ(out.calls, failAt) << "nothing is written after a failure";

@@ -15,12 +15,11 @@ class Tokens : public TextHost {};
 
 TEST_F(Tokens, TokencountCases) {
     const IntegerCase cases[] = {
-        {"", {}, 0},         {"   ", {}, 0},          {"a,b", {}, 2},         {"a;b;c", {}, 3},
-        {"a,", {}, 2},       {",", {}, 1},            {",,", {}, 2},          {",a", {}, 2},
-        {",,a", {}, 2},      {"a,,b", {}, 3},         {" a , b ", {}, 2},     {"a\n\nb", {}, 2},
-        {"a b", {}, 1},      {"a b", 1, 2},           {"a\tb", {}, 1},        {"a\tb", 3, 2},
-        {"a\rb", {}, 2},     {"\0a\0b"s, {}, 2},      {"ab\xe9 cd", 1, 2},    {"one two, three", {}, 2},
-        {" , ", {}, 1},      {"a,b;c d", 1, 4},
+        {"", {}, 0},        {"   ", {}, 0},    {"a,b", {}, 2},     {"a;b;c", {}, 3},    {"a,", {}, 2},
+        {",", {}, 1},       {",,", {}, 2},     {",a", {}, 2},      {",,a", {}, 2},      {"a,,b", {}, 3},
+        {" a , b ", {}, 2}, {"a\n\nb", {}, 2}, {"a b", {}, 1},     {"a b", 1, 2},       {"a\tb", {}, 1},
+        {"a\tb", 3, 2},     {"a\rb", {}, 2},   {"\0a\0b"s, {}, 2}, {"ab\xe9 cd", 1, 2}, {"one two, three", {}, 2},
+        {" , ", {}, 1},     {"a,b;c d", 1, 4},
     };
     for (const IntegerCase& c : cases)
         InEveryForm("TOKENCOUNT", c.text, c.flags,
@@ -42,6 +41,7 @@ TEST_P(TokensOnPath, AtdelimCases) {
     // More than eight bytes, in more runs than the vector ranges hold either way, two of
     // them above 127.
     const std::string manyRuns = "acegikmoq\x84\x94";
+    // clang-format off
     const DelimCase cases[] = {
         {"abc,def", {}, {}, {}, 4},
         {",abc", {}, {}, {}, 1},
@@ -86,10 +86,12 @@ TEST_P(TokensOnPath, AtdelimCases) {
         {std::string(40, 'x') + "q" + std::string(30, 'x'), manyRuns, {}, {}, 41},
         {std::string(40, 'x') + "\xe9" "y", "\xe9", {}, {}, 41},
     };
+    // clang-format on
     for (const DelimCase& c : cases) {
         for (Form form : AllForms) {
             std::vector<Argument> args = {Text(c.text, form)};
-            if (c.delimiters || c.flags || c.start) args.push_back(c.delimiters ? Value::Text(*c.delimiters) : Value::None());
+            if (c.delimiters || c.flags || c.start)
+                args.push_back(c.delimiters ? Value::Text(*c.delimiters) : Value::None());
             if (c.flags || c.start) args.push_back(Value::Integer(c.flags.value_or(0)));
             if (c.start) args.push_back(Value::Integer(*c.start));
             // A field of no bytes gives no text at all, and with it the default answer.
@@ -99,8 +101,7 @@ TEST_P(TokensOnPath, AtdelimCases) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TokensOnPath, ::testing::ValuesIn(tav::EveryVectorPath),
-                         VectorPathTestName);
+INSTANTIATE_TEST_SUITE_P(Paths, TokensOnPath, ::testing::ValuesIn(tav::EveryVectorPath), VectorPathTestName);
 
 TEST_F(Tokens, AtdelimTakesFlagsAndStartOnlyAsIntegersAndItsSetInManyForms) {
     // Flags and start of another type are not looked at.
@@ -139,9 +140,9 @@ struct CharCase {
 
 TEST_F(Tokens, IthcharCases) {
     const CharCase cases[] = {
-        {"abc", 2, "b"},  {"abc", 1, "a"},       {"abc", 3, "c"},      {"abc", 4, ""},  {"abc", 0, ""},
-        {"abc", -1, ""},  {"abc", INT_MIN, ""},  {"abc", INT_MAX, ""}, {"", 1, ""},     {"xy", 3, ""},
-        {"\xe9", 1, "\xe9"}, {" \r", 2, "\r"},
+        {"abc", 2, "b"}, {"abc", 1, "a"}, {"abc", 3, "c"},      {"abc", 4, ""},
+        {"abc", 0, ""},  {"abc", -1, ""}, {"abc", INT_MIN, ""}, {"abc", INT_MAX, ""},
+        {"", 1, ""},     {"xy", 3, ""},   {"\xe9", 1, "\xe9"},  {" \r", 2, "\r"},
     };
     for (const CharCase& c : cases) {
         for (Form form : AllForms) {
@@ -222,6 +223,7 @@ TEST_F(Tokens, IthcharErrors) {
 }
 
 TEST_F(Tokens, AtwordCases) {
+    // clang-format off
     const IntegerCase cases[] = {
         {"  abc", {}, 3},    {"  abc", 1, 5},     {"  abc", 4, 97},    {", abc", 2, 3},    {",,abc", 2, 2},
         {", abc", {}, 1},    {"00ab", {}, 1},     {"00ab", 8, 3},      {"   ", {}, 0},     {"", {}, 0},
@@ -229,6 +231,7 @@ TEST_F(Tokens, AtwordCases) {
         {"  \xe9", 4, -23},  {"  \xe9", 5, -23},  {" 0 0 ", 8, 0},     {" 0 0,", 10, 0},   {" 0 0,", 14, 0},
         {";a", 6, 97},       {"ab", 1, 2},        {"  abc", 2, 3},     {"ab,", 2, 1},
     };
+    // clang-format on
     for (const IntegerCase& c : cases)
         InEveryForm("ATWORD", c.text, c.flags,
                     [&](const CallResult& r, const std::string& what) { ExpectInteger(r, c.expected, what); });

@@ -20,6 +20,7 @@ struct TrimCase {
 };
 
 TEST_F(Trim, CtrimCases) {
+    // clang-format off
     const TrimCase cases[] = {
         {"  abc \r\n", {}, "abc"},
         {" \t\r\n\v\f\x1a\0 "s, {}, ""},
@@ -57,8 +58,10 @@ TEST_F(Trim, CtrimCases) {
         {" [`{@] ", 1, "[`{@]"},
         {"\xa0" "ab\xa0", {}, "\xa0" "ab\xa0"},
     };
+    // clang-format on
     for (const TrimCase& c : cases)
-        InEveryForm("CTRIM", c.text, c.flags, [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
+        InEveryForm("CTRIM", c.text, c.flags,
+                    [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
 }
 
 TEST_F(Trim, CtrimOfSomethingElseThanTextIsTheEmptyText) {
@@ -95,12 +98,12 @@ TEST_P(TrimOnPath, To1lineCases) {
         {a16 + Cycle("\r\n", 500) + "b", {}, a16 + Cycle("; ", 500) + "b"},
     };
     for (const TrimCase& c : cases)
-        InEveryForm("TO1LINE", c.text, std::nullopt, [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
+        InEveryForm("TO1LINE", c.text, std::nullopt,
+                    [&](const CallResult& r, const std::string& what) { ExpectText(r, c.expected, what); });
     ExpectText(Call("TO1LINE", {Value::Integer(5)}), "", "a number");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TrimOnPath, ::testing::ValuesIn(tav::EveryVectorPath),
-                         VectorPathTestName);
+INSTANTIATE_TEST_SUITE_P(Paths, TrimOnPath, ::testing::ValuesIn(tav::EveryVectorPath), VectorPathTestName);
 
 TEST_F(Trim, ALongTextIsJoinedWhole) {
     std::string text, joined;

@@ -103,6 +103,7 @@ struct TextShape {
 };
 
 inline const std::vector<TextShape>& TextShapes() {
+    // clang-format off
     static const std::vector<TextShape> shapes = {
         {"blanks of every kind", [](int32_t n) { return Cycle(std::string(" \t\r\n\v\f\x1a\0", 8), n); }},
         {"a word amid spaces", [](int32_t n) { return Around(" ", "ab", n); }},
@@ -124,6 +125,7 @@ inline const std::vector<TextShape>& TextShapes() {
         {"a mix of everything", [](int32_t n) { return Drawn(n, 1); }},
         {"another mix", [](int32_t n) { return Drawn(n, 2); }},
     };
+    // clang-format on
     return shapes;
 }
 
@@ -165,6 +167,7 @@ struct NamedClass {
 // ranges either way (the table), bytes of a text few and many, nothing and everything.
 inline const std::vector<NamedClass>& Classes() {
     using tav::ByteClass;
+    // clang-format off
     static const std::vector<NamedClass> classes = {
         {"blanks", ClassOf(tav::Blanks), std::string(" \t\r\n\v\f\x1a\0" "ab,9\xe9", 13)},
         {"line blanks", ClassOf(tav::LineBlanks), std::string("\r\n\v\f\x1a\0 \tab", 10)},
@@ -180,6 +183,7 @@ inline const std::vector<NamedClass>& Classes() {
         {"nothing", ByteClass::Of([](uint8_t) { return false; }), "ab"},
         {"everything", ByteClass::Of([](uint8_t) { return true; }), "ab"},
     };
+    // clang-format on
     return classes;
 }
 

@@ -19,8 +19,8 @@
 #include "text/tokens.h"
 #include "text/trim.h"
 #include "text/word_compare.h"
-#include "vector_paths.h"
 #include "text_bytes.h"
+#include "vector_paths.h"
 
 using namespace tav;
 
@@ -38,8 +38,8 @@ std::vector<int32_t> Lengths() {
     return lengths;
 }
 
-using tavtest::ClassNamed;
 using tavtest::Classes;
+using tavtest::ClassNamed;
 using tavtest::Cycle;
 using tavtest::Drawn;
 using tavtest::GuardedText;
@@ -49,10 +49,11 @@ TEST_P(VectorPaths, ClassScansAgreeWithThePlainLoops) {
     uint32_t seed = 7;
     for (const NamedClass& c : Classes()) {
         for (int32_t n : Lengths()) {
-            for (size_t offset = 0; offset < 32; offset += n > 300 ? 7 : 1) {
+            for (size_t offset = 0; offset < 32; offset += (n > 300 ? 7 : 1)) {
                 const GuardedText text(Drawn(n, seed++, c.alphabet), offset);
                 const uint8_t* t = text.data();
-                SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(n) + ", offset " + std::to_string(offset));
+                SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(n) + ", offset " +
+                             std::to_string(offset));
                 ASSERT_EQ(FindIn(t, n, c.byteClass), plain::FindIn(t, n, c.byteClass));
                 ASSERT_EQ(FindNotIn(t, n, c.byteClass), plain::FindNotIn(t, n, c.byteClass));
                 ASSERT_EQ(FindLastIn(t, n, c.byteClass), plain::FindLastIn(t, n, c.byteClass));
@@ -125,12 +126,14 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
         std::vector<uint8_t> b = a;
         for (uint8_t& c : b) c = (random() & 1) ? UpperAscii(c) : LowerAscii(c);
         if (n > 0) b[random() % b.size()] ^= (random() & 1) ? 0x20 : 0x01;  // often a case only
-        ASSERT_EQ(CommonLengthIgnoringCase(a.data(), b.data(), n), plain::CommonLengthIgnoringCase(a.data(), b.data(), n));
+        ASSERT_EQ(CommonLengthIgnoringCase(a.data(), b.data(), n),
+                  plain::CommonLengthIgnoringCase(a.data(), b.data(), n));
         for (int32_t distance : {0, 1, 15, 16, 33}) {
             if (distance >= n) continue;
             const FoldedByte x = FoldedByte::Of('a'), y = FoldedByte::Of('@');
             for (int32_t from = 0; from < 3 && from < n; ++from) {
-                for (const ByteClass* before : {static_cast<const ByteClass*>(nullptr), &ClassNamed("not a name's"), &ClassNamed("odd bytes")}) {
+                for (const ByteClass* before :
+                     {static_cast<const ByteClass*>(nullptr), &ClassNamed("not a name's"), &ClassNamed("odd bytes")}) {
                     ASSERT_EQ(FindPair(a.data(), from, n - 1 - distance, x, y, distance, before),
                               plain::FindPair(a.data(), from, n - 1 - distance, x, y, distance, before));
                 }
@@ -146,7 +149,8 @@ TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
     const ByteClass blanks = ClassOf(Blanks);
     const ByteClass notName = ByteClass::Of([](uint8_t b) { return !IsIdentifier(b); });
     const ByteClass cr = ClassOf(ByteSet{'\r'});
-    for (const std::string& unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"), std::string("#"), std::string(",")}) {
+    for (const std::string& unit : {std::string(" "), std::string("\r"), std::string("\n"), std::string("\r\r\n"),
+                                    std::string("#"), std::string(",")}) {
         const std::string text = tavtest::Cycle(unit, n);
         for (size_t offset : {0u, 3u}) {
             const GuardedText placed(text, offset);
@@ -216,6 +220,7 @@ struct ScannerFamily {
 
 const uint8_t* Bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
+// clang-format off
 const ScannerFamily ScannerFamilies[] = {
     {"FindIn", [](const uint8_t* t, int32_t n) { FindIn(t, n, BlankClass); }},
     {"FindNotIn", [](const uint8_t* t, int32_t n) { FindNotIn(t, n, BlankClass); }},
@@ -262,6 +267,7 @@ const ScannerFamily ScannerFamilies[] = {
     {"EQC", [](const uint8_t* t, int32_t n) { TrimmedEqual(t, n, t, n, ComparePrefix); }},
     {"I2PROPERTY", [](const uint8_t* t, int32_t n) { MatchProperty(Bytes(" Back Color"), 11, t, n); }},
 };
+// clang-format on
 
 // A kernel of a wider path would give the same answers on a processor that has it, and fault
 // on one that has not: the kernels count their calls by path, and a forced path must have
@@ -300,7 +306,8 @@ std::vector<HardSearch> HardSearches() {
         {"one differing byte at the end", std::string(255, 'a') + "b", as},
         {"found only at the end", std::string(255, 'a') + "b", as + std::string(255, 'a') + "b"},
         {"a near-match at every other byte", Cycle("a,", 254) + "b", Cycle("a,", 3000)},
-        {"periodic, found after the near-matches", Cycle("abcab", 100) + "d", Cycle("abcab", 3000) + Cycle("abcab", 100) + "d"},
+        {"periodic, found after the near-matches", Cycle("abcab", 100) + "d",
+         Cycle("abcab", 3000) + Cycle("abcab", 100) + "d"},
         {"the word longer than the text", std::string(300, 'A'), std::string(200, 'a')},
     };
 }
@@ -320,7 +327,8 @@ TEST_P(VectorPaths, SearchesOnHardInputsAnswerAsThePlainLoops) {
         }
         for (int32_t occurrence : {-1, 1, 2, 40}) {
             for (uint32_t options : {0u, 1u, 2u, 4u, 8u, 256u, 257u}) {
-                EXPECT_EQ(SearchWord(w, m, t, n, occurrence, options), plain::SearchWord(w, m, t, n, occurrence, options))
+                EXPECT_EQ(SearchWord(w, m, t, n, occurrence, options),
+                          plain::SearchWord(w, m, t, n, occurrence, options))
                     << "occurrence " << occurrence << ", options " << options;
             }
         }

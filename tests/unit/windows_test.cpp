@@ -89,6 +89,7 @@ const std::string MainLookup = "113 LookupWindow(null, 1) -> 1";
 const std::string None = "(none)";
 
 TEST(WindowLookup, GetwhandleAsksForATitleOnlyWhenTheCurrentWindowDoesNotBearIt) {
+    // clang-format off
     Check({
         {"no argument", "GETWHANDLE", {}, {Current, "11 ReturnValue(I 3)"}, "3"},
         {"an empty text", "GETWHANDLE", {Text("")}, {Current, "11 ReturnValue(I 3)"}, "3"},
@@ -109,6 +110,7 @@ TEST(WindowLookup, GetwhandleAsksForATitleOnlyWhenTheCurrentWindowDoesNotBearIt)
         {"no window at all", "TOPTITLE", {}, {NoCurrent, "47 GetWindowTitle(0, &, 3)", "11 ReturnValue(H \"\")"},
          "\"\"", true},
     });
+    // clang-format on
 }
 
 TEST(WindowLookup, OfSeveralWindowsWithOneTitleTheCurrentOneIsNamed) {
@@ -120,7 +122,7 @@ TEST(WindowLookup, OfSeveralWindowsWithOneTitleTheCurrentOneIsNamed) {
     ASSERT_EQ(w.current(), current);
     World::Outcome out = world.run("GETWHANDLE", {Text("Twin")});
     EXPECT_EQ(out.result, std::to_string(current));
-    EXPECT_EQ(out.trace.size(), 3u);  // no lookup by title
+    EXPECT_EQ(out.trace.size(), 3u);   // no lookup by title
     w.act(Editor, tav::ActionSelect);  // now the host's lookup decides
     EXPECT_EQ(world.run("GETWHANDLE", {Text("Twin")}).result, std::to_string(front));
 }
@@ -133,6 +135,7 @@ TEST(WindowGeometry, EdgesAreMeasuredFromTheMainWindow) {
     const std::string editorTitle = "113 LookupWindow(\"Editor\", 0) -> 2";
     const std::string mainTop = edgeOf("1", 0, 10);
     const std::string mainLeft = edgeOf("1", 2, 20);
+    // clang-format off
     Check({
         {"by title", "HWTOP", {Text("Editor")}, {editorTitle, edgeOf("2", 0, 100), MainLookup, mainTop, "11 ReturnValue(I 90)"},
          "90"},
@@ -157,6 +160,7 @@ TEST(WindowGeometry, EdgesAreMeasuredFromTheMainWindow) {
         {"no window with the title, none current", "HWRIGHT", {Text("Nowhere")},
          {"113 LookupWindow(\"Nowhere\", 0) -> 0", NoCurrent, "11 ReturnValue(I 0)"}, "0", true},
     });
+    // clang-format on
 }
 
 TEST(WindowGeometry, HrowscolspStoresHeightThenWidth) {
@@ -167,6 +171,7 @@ TEST(WindowGeometry, HrowscolspStoresHeightThenWidth) {
                                               "42 GetWindowEdge(3, 3, 0) -> 450",
                                               "42 GetWindowEdge(3, 2, 0) -> 50",
                                               "29 StoreReference(var W, I 400) -> 0"};
+    // clang-format off
     Check({
         {"a window number", "HROWSCOLSP", {Int(2), Ref("h"), Ref("w")},
          {"42 GetWindowEdge(2, 1, 0) -> 300", "42 GetWindowEdge(2, 0, 0) -> 100", "29 StoreReference(var H, I 200) -> 0",
@@ -178,6 +183,7 @@ TEST(WindowGeometry, HrowscolspStoresHeightThenWidth) {
         {"no window at all", "HROWSCOLSP", {Int(0), Ref("h"), Ref("w")},
          {NoCurrent, "29 StoreReference(var H, I 0) -> 0", "29 StoreReference(var W, I 0) -> 0"}, None, true},
     });
+    // clang-format on
 }
 
 TEST(WindowGeometry, BottomMinusTopIsTheStoredHeight) {
@@ -207,6 +213,7 @@ TEST(WindowGeometry, CursorAndMousePositionsAreStoredVerticalFirst) {
     };
     const std::string raised9 = "83 RaiseError(9) -> raised";
     const std::string error9 = FormatError(9);
+    // clang-format off
     Check({
         {"a window number", "GETCURSVHP", {Int(2), Ref("v"), Ref("h")}, cursor("2", 4, 12, "2"), "2"},
         {"zero", "GETCURSVHP", {Int(0), Ref("v"), Ref("h")}, withCurrent(cursor("3", 7, 30, "3")), "3"},
@@ -223,6 +230,7 @@ TEST(WindowGeometry, CursorAndMousePositionsAreStoredVerticalFirst) {
         {"a value first", "MOUSEPOSVH", {Int(1), Ref("h")}, {raised9}, error9},
         {"a value second", "MOUSEPOSVH", {Ref("v"), Int(1)}, {raised9}, error9},
     });
+    // clang-format on
 }
 
 TEST(WindowGeometry, MouseposvhWithOneReferenceStoresNothing) {
@@ -241,11 +249,12 @@ TEST(WindowGeometry, AValueWhereAReferenceBelongsChangesNoVariable) {
         std::vector<std::string> refused;
     };
     const int count = 300;
-    for (const Stores& c : std::vector<Stores>{
-             {"HROWSCOLSP",
-              {"29 StoreReference(not a reference, I 200) -> -1001", "29 StoreReference(not a reference, I 400) -> -1001"}},
-             {"GETCURSVHP",
-              {"29 StoreReference(not a reference, I 4) -> -1001", "29 StoreReference(not a reference, I 12) -> -1001"}}}) {
+    for (const Stores& c : std::vector<Stores>{{"HROWSCOLSP",
+                                                {"29 StoreReference(not a reference, I 200) -> -1001",
+                                                 "29 StoreReference(not a reference, I 400) -> -1001"}},
+                                               {"GETCURSVHP",
+                                                {"29 StoreReference(not a reference, I 4) -> -1001",
+                                                 "29 StoreReference(not a reference, I 12) -> -1001"}}}) {
         World world;
         for (int i = 0; i < count; ++i) world.rt.variables().assign("v" + std::to_string(i), Value::Integer(-1));
         World::Outcome out = world.run(c.command, {Int(2), Text("a"), Text("b")});
@@ -265,10 +274,8 @@ TEST(WindowGeometry, ATitleThatCannotBeTerminatedRaises182) {
         std::vector<std::string> trace;
     };
     const std::string raised = "83 RaiseError(182) -> raised";
-    for (const Failing& c : std::vector<Failing>{{"GETWHANDLE", {Current, raised}},
-                                                 {"HWTOP", {raised}},
-                                                 {"HWRIGHT", {raised}},
-                                                 {"VARORFIELD", {raised}}}) {
+    for (const Failing& c : std::vector<Failing>{
+             {"GETWHANDLE", {Current, raised}}, {"HWTOP", {raised}}, {"HWRIGHT", {raised}}, {"VARORFIELD", {raised}}}) {
         World world;
         const char* title = "Editor";
         NativeSetAllocationLimit(tav::BlockHeaderSize + std::strlen(title));
@@ -388,6 +395,7 @@ TEST(NameLookup, VarorfieldAsksTheHostOnlyWithinTheAreaLimits) {
     const std::string findX = "93 FindName(\"x\") -> 0";
     const std::string no = "11 ReturnValue(I 0)";
     const std::string yes = "11 ReturnValue(I 1)";
+    // clang-format off
     Check({
         {"a variable", "VARORFIELD", {Text("x")}, {findX, "92 ResolveName(0, 0, &) -> 1", yes}, "1"},
         {"in any letter case", "VARORFIELD", {Text("X")}, {"93 FindName(\"X\") -> 0", "92 ResolveName(0, 0, &) -> 1", yes},
@@ -406,6 +414,7 @@ TEST(NameLookup, VarorfieldAsksTheHostOnlyWithinTheAreaLimits) {
         {"a name the host does not know", "VARORFIELD", {Text("nosuch")}, {"93 FindName(\"nosuch\") -> -1", no}, "0"},
         {"an empty name", "VARORFIELD", {Text("")}, {"93 FindName(\"\") -> -1", no}, "0"},
     });
+    // clang-format on
 }
 
 // Whatever the host writes into the title buffer, the command reads at most 255 bytes

@@ -27,6 +27,7 @@ inline std::ostream& operator<<(std::ostream& os, const AtcwCase& c) { return os
 
 inline const std::vector<AtcwCase>& AtcwCases() {
     using namespace tav;
+    // clang-format off
     static const std::vector<AtcwCase> cases = {
         // whole words and their boundaries
         {"case-insensitive between spaces", "word", "A WORD here", 1, 0, 3},
@@ -107,6 +108,7 @@ inline const std::vector<AtcwCase>& AtcwCases() {
         {"empty text", "a", "", 1, 0, 0},
         {"empty word, empty text", "", "", 1, 0, 0},
     };
+    // clang-format on
     return cases;
 }
 

@@ -2,9 +2,9 @@
 
 #include "bridge/abi.h"
 #include "text/word_compare.h"
+#include "text_bytes.h"
 #include "text_host.h"
 #include "word_compare_cases.h"
-#include "text_bytes.h"
 
 using namespace tav;
 using namespace tavtest;
@@ -134,7 +134,8 @@ TEST_P(EqcCommand, ComparesInEveryForm) {
     for (const FormPair& forms : FormPairs()) {
         SCOPED_TRACE(std::string("first as ") + FormName(forms.first) + ", second as " + FormName(forms.second));
         // A field of empty contents is no text, and no text never compares equal.
-        const bool noText = (forms.first == Form::Field && c.first.empty()) || (forms.second == Form::Field && c.second.empty());
+        const bool noText = (forms.first == Form::Field && c.first.empty()) ||
+                            (forms.second == Form::Field && c.second.empty());
         CallResult r = Call("EQC", {Text(c.first, forms.first), Text(c.second, forms.second), Value::Integer(c.mode)});
         EXPECT_EQ(r.error, 0);
         EXPECT_EQ(r.value.type, 'L');

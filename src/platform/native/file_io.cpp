@@ -45,10 +45,8 @@ bool FaultDue(int& counter) {
 DWORD ErrorFrom(int err) {
     switch (err) {
     case ENOENT:
-    case ENOTDIR:
-        return ERROR_FILE_NOT_FOUND;
-    default:
-        return ERROR_ACCESS_DENIED;
+    case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+    default: return ERROR_ACCESS_DENIED;
     }
 }
 

@@ -111,7 +111,9 @@ struct NibbleTest {
         if constexpr (High) return Avx2::Or(r, Avx2::Shuffle(high, Avx2::Xor(x, Avx2::Splat(0x80))));
         return r;
     }
-    TAV_INLINE __m256i bit(__m256i x) const { return Avx2::Shuffle(bits, Avx2::And(_mm256_srli_epi16(x, 4), lowNibble)); }
+    TAV_INLINE __m256i bit(__m256i x) const {
+        return Avx2::Shuffle(bits, Avx2::And(_mm256_srli_epi16(x, 4), lowNibble));
+    }
     TAV_INLINE __m256i operator()(__m256i x) const {
         const __m256i b = bit(x);
         return Avx2::Equal(Avx2::And(rows(x), b), b);

@@ -55,7 +55,8 @@ struct ByteClass {
     static ByteClass OfBytes(const uint8_t* bytes, int32_t n);
 
 private:
-    constexpr int rangesOf(bool value, std::array<uint8_t, MaxRanges>* lows, std::array<uint8_t, MaxRanges>* widths) const {
+    constexpr int rangesOf(bool value, std::array<uint8_t, MaxRanges>* lows,
+                           std::array<uint8_t, MaxRanges>* widths) const {
         int count = 0;
         for (int b = 0; b < 256;) {
             if (member[b] != value) {
@@ -119,7 +120,6 @@ private:
             if (member[b]) addToTables(static_cast<uint8_t>(b));
         prepareSoleRows();
     }
-
 };
 
 constexpr ByteClass ClassOf(const ByteSet& set) {

@@ -40,8 +40,8 @@ struct VectorKernels {
     uint32_t (*count)(const uint8_t* t, int32_t n, const ByteClass& c);
     void (*copy[3])(uint8_t* out, const uint8_t* in, int32_t n);
     int32_t (*commonLength)(const uint8_t* a, const uint8_t* b, int32_t n);
-    int32_t (*findPair)(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
-                        const ByteClass* before);
+    int32_t (*findPair)(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second,
+                        int32_t distance, const ByteClass* before);
     uint32_t (*joinedSize)(const uint8_t* t, int32_t n);
     void (*join)(const uint8_t* t, int32_t n, uint8_t* out, uint32_t size);
     int32_t (*countTokens)(const uint8_t* t, int32_t n, bool spaceEnds);

@@ -83,11 +83,19 @@ int32_t FindLastIn(const uint8_t* t, int32_t n, const ByteClass& c) { return Act
 int32_t FindLastNotIn(const uint8_t* t, int32_t n, const ByteClass& c) { return Active->findLast(t, n, c, false); }
 uint32_t CountIn(const uint8_t* t, int32_t n, const ByteClass& c) { return Active->count(t, n, c); }
 
-void CopyBytes(uint8_t* out, const uint8_t* in, int32_t n) { Active->copy[static_cast<int>(LetterCase::Keep)](out, in, n); }
-void CopyUpper(uint8_t* out, const uint8_t* in, int32_t n) { Active->copy[static_cast<int>(LetterCase::Upper)](out, in, n); }
-void CopyLower(uint8_t* out, const uint8_t* in, int32_t n) { Active->copy[static_cast<int>(LetterCase::Lower)](out, in, n); }
+void CopyBytes(uint8_t* out, const uint8_t* in, int32_t n) {
+    Active->copy[static_cast<int>(LetterCase::Keep)](out, in, n);
+}
+void CopyUpper(uint8_t* out, const uint8_t* in, int32_t n) {
+    Active->copy[static_cast<int>(LetterCase::Upper)](out, in, n);
+}
+void CopyLower(uint8_t* out, const uint8_t* in, int32_t n) {
+    Active->copy[static_cast<int>(LetterCase::Lower)](out, in, n);
+}
 
-int32_t CommonLengthIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) { return Active->commonLength(a, b, n); }
+int32_t CommonLengthIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) {
+    return Active->commonLength(a, b, n);
+}
 bool EqualIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) { return Active->commonLength(a, b, n) == n; }
 
 int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
@@ -105,8 +113,7 @@ int32_t CountTokenFields(const uint8_t* t, int32_t n, bool spaceEnds) { return A
 
 bool HasVectorPath(VectorPath path, const ProcessorFeatures& f) {
     switch (path) {
-    case VectorPath::Sse2:
-        return true;  // the baseline both builds are compiled for
+    case VectorPath::Sse2: return true;  // the baseline both builds are compiled for
     case VectorPath::Avx2: {
         constexpr uint32_t popcnt = 1u << 23, osxsave = 1u << 27, avx = 1u << 28, avx2 = 1u << 5;
         // The system must save the vector registers' upper halves: XCR0's SSE and AVX bits.

@@ -50,9 +50,11 @@ inline int32_t CommonLengthIgnoringCase(const uint8_t* a, const uint8_t* b, int3
     while (i < n && SameIgnoringCase(a[i], b[i])) ++i;
     return i;
 }
-inline bool EqualIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) { return CommonLengthIgnoringCase(a, b, n) == n; }
-inline int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second, int32_t distance,
-                        const ByteClass* before = nullptr) {
+inline bool EqualIgnoringCase(const uint8_t* a, const uint8_t* b, int32_t n) {
+    return CommonLengthIgnoringCase(a, b, n) == n;
+}
+inline int32_t FindPair(const uint8_t* t, int32_t from, int32_t last, FoldedByte first, FoldedByte second,
+                        int32_t distance, const ByteClass* before = nullptr) {
     for (int32_t i = from; i <= last; ++i)
         if (first(t[i]) && second(t[i + distance]) && (before == nullptr || i == 0 || (*before)(t[i - 1]))) return i;
     return -1;
@@ -63,10 +65,8 @@ inline uint32_t JoinedLength(const uint8_t* t, int32_t n) {
     // Unsigned: a text of CRs above 1 GiB doubles past the signed range.
     uint32_t length = static_cast<uint32_t>(n);
     for (int32_t i = 0; i < n; ++i) {
-        if (t[i] == '\r')
-            ++length;
-        else if (t[i] == '\n')
-            --length;
+        if (t[i] == '\r') ++length;
+        else if (t[i] == '\n') --length;
     }
     return length;
 }

@@ -12,6 +12,7 @@
 
 namespace tav {
 
+// clang-format off
 template <typename V>
 concept VectorTraits =
     requires(typename V::Vector a, typename V::Vector b, const uint8_t* from, uint8_t* to, uint8_t byte,
@@ -63,5 +64,6 @@ concept VectorTraits =
         { V::Lookup(row, a) } -> std::same_as<typename V::Vector>;
         { V::Min(a, a) } -> std::same_as<typename V::Vector>;
     });
+// clang-format on
 
 }  // namespace tav

@@ -5,7 +5,13 @@
 namespace tav {
 
 WordMatcher::WordMatcher(const uint8_t* w, int32_t m, const uint8_t* t, int32_t n, uint32_t allowance)
-    : w_(w), m_(m), t_(t), n_(n), first_(FoldedByte::Of(w[0])), lastByte_(FoldedByte::Of(w[m - 1])), allowance_(allowance) {}
+    : w_(w),
+      m_(m),
+      t_(t),
+      n_(n),
+      first_(FoldedByte::Of(w[0])),
+      lastByte_(FoldedByte::Of(w[m - 1])),
+      allowance_(allowance) {}
 
 WordMatcher::~WordMatcher() { delete[] z_; }
 

@@ -101,8 +101,8 @@ bool SpansEqual(const uint8_t* a, const uint8_t* b, int32_t n) {
 
 }  // namespace
 
-int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength,
-                   int32_t occurrence, uint32_t options) {
+int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength, int32_t occurrence,
+                   uint32_t options) {
     if (textLength <= 0) return 0;
     // Option 8 asks for the item of the first whole word, whatever else is asked.
     if (options & WordItemNumber) {

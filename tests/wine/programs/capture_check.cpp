@@ -40,16 +40,16 @@ void Fail(const char* format, ...) {
 // The window the checks take: boxes in colours of the system's twenty and in colours
 // between them, which a palette screen shows dithered from its own.
 const COLORREF Boxes[] = {
-    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),  RGB(0, 0, 128),
-    RGB(128, 0, 128),   RGB(0, 128, 128), RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
-    RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),
-    RGB(255, 255, 0),   RGB(0, 0, 255),   RGB(255, 0, 255),   RGB(0, 255, 255),  RGB(255, 255, 255),
-    RGB(10, 200, 30),   RGB(200, 30, 180), RGB(90, 90, 250),  RGB(250, 200, 20), RGB(51, 102, 153),
-    RGB(140, 220, 200), RGB(255, 153, 0), RGB(30, 60, 90),
+    RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+    RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
+    RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),
+    RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255),
+    RGB(10, 200, 30),   RGB(200, 30, 180),  RGB(90, 90, 250),   RGB(250, 200, 20),  RGB(51, 102, 153),
+    RGB(140, 220, 200), RGB(255, 153, 0),   RGB(30, 60, 90),
 };
 constexpr int BoxSize = 12;
 constexpr int BoxCount = sizeof Boxes / sizeof Boxes[0];
-constexpr RECT Placed{100, 150, 100 + BoxCount * BoxSize, 150 + BoxSize * 2};
+constexpr RECT Placed{100, 150, 100 + (BoxCount * BoxSize), 150 + BoxSize * 2};
 
 LRESULT CALLBACK Paint(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_ERASEBKGND) return 1;
@@ -73,8 +73,8 @@ HWND OpenWindow() {
     wc.lpszClassName = "CaptureCheck";
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, Placed.left, Placed.top,
-                                  Placed.right - Placed.left, Placed.bottom - Placed.top, nullptr, nullptr, wc.hInstance,
-                                  nullptr);
+                                  Placed.right - Placed.left, Placed.bottom - Placed.top, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
     if (window == nullptr) return nullptr;
     UpdateWindow(window);
     const DWORD until = GetTickCount() + 300;
@@ -110,10 +110,8 @@ bool Take(const char* what, const RECT& rect, Picture& out) {
     HGLOBAL dib = tav::CaptureToDib(rect);
     if (dib == nullptr) return false;
     const UINT flags = GlobalFlags(dib);
-    if (flags == GMEM_INVALID_HANDLE)
-        Fail("%s: GlobalFlags does not know the block", what);
-    else if ((flags & GMEM_LOCKCOUNT) != 0)
-        Fail("%s: the block came locked %u times", what, flags & GMEM_LOCKCOUNT);
+    if (flags == GMEM_INVALID_HANDLE) Fail("%s: GlobalFlags does not know the block", what);
+    else if ((flags & GMEM_LOCKCOUNT) != 0) Fail("%s: the block came locked %u times", what, flags & GMEM_LOCKCOUNT);
     const auto* base = static_cast<const uint8_t*>(GlobalLock(dib));
     if (base == nullptr) {
         Fail("%s: the block cannot be locked", what);
@@ -129,8 +127,9 @@ bool Take(const char* what, const RECT& rect, Picture& out) {
         out.pixels.assign(pixels, pixels + out.header.biSizeImage);
         const SIZE_T size = GlobalSize(dib);
         const SIZE_T wanted = tav::InfoHeaderSize + tav::ColorTableBytes(base) + out.header.biSizeImage;
-        if (size != wanted) Fail("%s: a block of %lu bytes for %lu", what, static_cast<unsigned long>(size),
-                                 static_cast<unsigned long>(wanted));
+        if (size != wanted)
+            Fail("%s: a block of %lu bytes for %lu", what, static_cast<unsigned long>(size),
+                 static_cast<unsigned long>(wanted));
         GlobalUnlock(dib);
     }
     if (GlobalFree(dib) != nullptr) Fail("%s: GlobalFree refused the block", what);
@@ -189,8 +188,7 @@ int main() {
             if (taken) Fail("%s: a picture of %ldx%ld", c.what, p.header.biWidth, p.header.biHeight);
             continue;
         }
-        if (!taken)
-            Fail("%s: no picture", c.what);
+        if (!taken) Fail("%s: no picture", c.what);
         else if (p.header.biWidth != width || p.header.biHeight != height || p.pixels != screen.pixels ||
                  p.table.size() != screen.table.size() ||
                  std::memcmp(p.table.data(), screen.table.data(), p.table.size() * sizeof(RGBQUAD)) != 0)
@@ -226,7 +224,8 @@ int main() {
                 for (int i = 0; i < 256; ++i) {
                     if (i == 10) i = 246;
                     const RGBQUAD& q = boxes.table[i];
-                    if (q.rgbRed != system[i].peRed || q.rgbGreen != system[i].peGreen || q.rgbBlue != system[i].peBlue) {
+                    if (q.rgbRed != system[i].peRed || q.rgbGreen != system[i].peGreen ||
+                        q.rgbBlue != system[i].peBlue) {
                         Fail("the palette: entry %d is %u,%u,%u, the system's %u,%u,%u", i, q.rgbRed, q.rgbGreen,
                              q.rgbBlue, system[i].peRed, system[i].peGreen, system[i].peBlue);
                         break;
@@ -237,6 +236,7 @@ int main() {
         ReleaseDC(nullptr, screenDc);
     }
     DestroyWindow(window);
-    std::printf("%dx%d at %d bits%s: %d checks failed\n", width, height, bits, palette ? " with a palette" : "", failures);
+    std::printf("%dx%d at %d bits%s: %d checks failed\n", width, height, bits, palette ? " with a palette" : "",
+                failures);
     return failures == 0 ? 0 : 1;
 }

@@ -38,12 +38,12 @@ using namespace tavhost;
 namespace {
 
 struct Figures {
-    long gdi = 0;                 // GDI objects of the process
-    long types[16] = {};          // by object type (OBJ_...), where the table was probed
-    long windows = 0;             // the thread's windows and their children
-    long long heapBytes = 0;      // in use in the process's heaps
-    long long privateBytes = 0;   // the process's private memory
-    long blocks = 0;              // blocks in the host's handle table
+    long gdi = 0;                // GDI objects of the process
+    long types[16] = {};         // by object type (OBJ_...), where the table was probed
+    long windows = 0;            // the thread's windows and their children
+    long long heapBytes = 0;     // in use in the process's heaps
+    long long privateBytes = 0;  // the process's private memory
+    long blocks = 0;             // blocks in the host's handle table
 };
 
 const char* TypeName(DWORD type) {
@@ -196,12 +196,13 @@ int Run(const std::string& library, long n) {
         if (!ok) break;
         total += row.calls;
         const double calls = static_cast<double>(row.calls);
-        std::printf("%-22s %6ld calls, %.2f ms each: GDI objects %ld -> %ld, windows %ld -> %ld, heap %+lld bytes "
-                    "(%.2f per call), private %+lld bytes (%.1f per call)\n",
-                    row.name, row.calls, seconds * 1000 / calls, before.gdi, after.gdi, before.windows, after.windows,
-                    after.heapBytes - before.heapBytes, static_cast<double>(after.heapBytes - before.heapBytes) / calls,
-                    after.privateBytes - before.privateBytes,
-                    static_cast<double>(after.privateBytes - before.privateBytes) / calls);
+        std::printf(
+            "%-22s %6ld calls, %.2f ms each: GDI objects %ld -> %ld, windows %ld -> %ld, heap %+lld bytes "
+            "(%.2f per call), private %+lld bytes (%.1f per call)\n",
+            row.name, row.calls, seconds * 1000 / calls, before.gdi, after.gdi, before.windows, after.windows,
+            after.heapBytes - before.heapBytes, static_cast<double>(after.heapBytes - before.heapBytes) / calls,
+            after.privateBytes - before.privateBytes,
+            static_cast<double>(after.privateBytes - before.privateBytes) / calls);
         if (after.gdi != before.gdi) {
             std::printf("FAIL %s: %ld GDI objects more (%s)\n", row.name, after.gdi - before.gdi,
                         Growth(before, after).c_str());
@@ -219,19 +220,22 @@ int Run(const std::string& library, long n) {
         }
         // Private memory moves in pages, and a little with the system's own caches.
         if (after.privateBytes - before.privateBytes > 4096 + row.calls * 4096 / 64) {
-            std::printf("FAIL %s: private memory grew by %lld bytes\n", row.name, after.privateBytes - before.privateBytes);
+            std::printf("FAIL %s: private memory grew by %lld bytes\n", row.name,
+                        after.privateBytes - before.privateBytes);
             ok = false;
         }
         if (after.blocks != before.blocks) {
-            std::printf("FAIL %s: %ld blocks more in the host's handle table\n", row.name, after.blocks - before.blocks);
+            std::printf("FAIL %s: %ld blocks more in the host's handle table\n", row.name,
+                        after.blocks - before.blocks);
             ok = false;
         }
     }
     const Figures end = Take(rt);
-    std::printf("%ld calls in %.1f s: GDI objects %ld -> %ld (%s), windows %ld -> %ld, heap %lld -> %lld bytes, "
-                "private %lld -> %lld bytes\n",
-                total, Now() - began, start.gdi, end.gdi, gdiFromTable ? "from the handle table" : "GetGuiResources",
-                start.windows, end.windows, start.heapBytes, end.heapBytes, start.privateBytes, end.privateBytes);
+    std::printf(
+        "%ld calls in %.1f s: GDI objects %ld -> %ld (%s), windows %ld -> %ld, heap %lld -> %lld bytes, "
+        "private %lld -> %lld bytes\n",
+        total, Now() - began, start.gdi, end.gdi, gdiFromTable ? "from the handle table" : "GetGuiResources",
+        start.windows, end.windows, start.heapBytes, end.heapBytes, start.privateBytes, end.privateBytes);
     return ok ? 0 : 1;
 }
 

@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
-    HANDLE held = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE held = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              NULL);
     if (held == INVALID_HANDLE_VALUE) {
         printf("cannot open %s: %lu\n", argv[1], GetLastError());
         return 1;

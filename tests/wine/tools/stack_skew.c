@@ -134,12 +134,11 @@ static HostValue integer(int32_t value) {
 
 /* One answer, as text, for comparing. */
 static void answer(char* out, size_t room) {
-    if (raised != 0)
-        snprintf(out, room, "error %ld", (long)raised);
+    if (raised != 0) snprintf(out, room, "error %ld", (long)raised);
     else if (resultType == 'C' || resultType == 'V' || resultType == 'H')
-        snprintf(out, room, "%c %lu %.*s", resultType, (unsigned long)resultLength, (int)(resultLength < 60 ? resultLength : 60), resultText);
-    else
-        snprintf(out, room, "%c %ld", resultType, (long)resultInt);
+        snprintf(out, room, "%c %lu %.*s", resultType, (unsigned long)resultLength,
+                 (int)(resultLength < 60 ? resultLength : 60), resultText);
+    else snprintf(out, room, "%c %ld", resultType, (long)resultInt);
 }
 
 int main(int argc, char** argv) {
@@ -173,7 +172,8 @@ int main(int argc, char** argv) {
     static char prose[6000], upper[6000], property[6000];
     const char* line = "lorem ipsum dolor sit amet, consectetur adipiscing elit; sed do WORD eiusmod\r\n";
     for (size_t i = 0; i < sizeof prose; ++i) prose[i] = line[i % strlen(line)];
-    for (size_t i = 0; i < sizeof prose; ++i) upper[i] = (prose[i] >= 'a' && prose[i] <= 'z') ? prose[i] - 32 : prose[i];
+    for (size_t i = 0; i < sizeof prose; ++i)
+        upper[i] = (prose[i] >= 'a' && prose[i] <= 'z') ? prose[i] - 32 : prose[i];
     memset(property, ' ', sizeof property);
     const uint32_t lengths[] = {20, 100, 5000};
 
@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
                     strcpy(first, now);
                 } else if (strcmp(first, now) != 0) {
                     ++differ;
-                    printf("%s at %lu bytes, stack %lu off: %s, aligned: %s\n", cases[c].name, (unsigned long)n, (unsigned long)skew,
-                           now, first);
+                    printf("%s at %lu bytes, stack %lu off: %s, aligned: %s\n", cases[c].name, (unsigned long)n,
+                           (unsigned long)skew, now, first);
                 }
             }
             for (int a = 0; a < cases[c].count; ++a)
