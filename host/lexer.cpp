@@ -9,7 +9,8 @@ bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Digits with an optional sign and fraction, from i; true for a number with a fraction.
+// Scans digits with an optional sign and fraction from i and returns where they end;
+// `fraction` says whether there was one.
 size_t ScanNumber(std::string_view s, size_t i, bool& fraction) {
     fraction = false;
     if (i < s.size() && s[i] == '-') ++i;

@@ -34,7 +34,8 @@ struct Token {
     size_t column = 0;  // counted from 1
 };
 
-// False with a message for a character that starts no token or an open string.
+// False with a message for a character that starts no token, a text left open, or a $
+// without digits.
 bool Lex(std::string_view line, std::vector<Token>& tokens, std::string& error);
 
 }  // namespace tavhost

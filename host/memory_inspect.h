@@ -1,7 +1,8 @@
 // What the system knows of a block that the host cannot learn through requests: its
-// lock count and size. Only the handle check asks, and it alone releases the locks a
-// command left on a block before it frees the block (the system must not free a
-// locked block).
+// lock count and size. The handle check asks both; the reading of a record's text asks the
+// size, so that it never reads past a block's end. The handle check alone releases the
+// locks a command left on a block, before it frees the block: the system must not free a
+// locked block.
 #pragma once
 
 #include <cstdint>

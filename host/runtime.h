@@ -85,8 +85,8 @@ public:
     static constexpr uint16_t DefaultHandleCapacity = 256;
     static constexpr uint16_t DefaultSlotCapacity = 64;
 
-    // Attaches to the library (request 0). One runtime serves the library at a time:
-    // the last one made.
+    // Attaches to the library (request 0). One runtime serves the library at a time, the
+    // last one made: its attach replaced the tables the library keeps.
     explicit Runtime(DispatchFunction dispatch, uint16_t handleCapacity = DefaultHandleCapacity,
                      uint16_t slotCapacity = DefaultSlotCapacity);
     ~Runtime();
@@ -167,9 +167,11 @@ private:
     std::optional<uint32_t> lookupWindow(uint32_t title, uint32_t flag);
     std::optional<uint32_t> findName(uint32_t nameAddress);
     std::optional<uint32_t> resolveName(int32_t index, int32_t where, uint32_t area);
-    // A text value for a load: a new block the library then owns; 0 if none could be had.
+    // The bytes in a new block with `tag`: an argument's, or a load's, which the library
+    // then owns. 0 if none could be had.
     tav::MemHandle copyToBlock(std::string_view bytes, uint16_t tag);
-    // The text of a C, V or H record through request 6; false for a record without a block.
+    // The text of a C, V or H record through request 6; false when its block is missing or
+    // shorter than its length.
     bool readText(const tav::HostValue& value, std::string& out);
     std::string describeRef(uint32_t refAddress) const;
     std::string describeValue(uint32_t valueAddress);
@@ -195,11 +197,11 @@ private:
     bool tracing_ = true;  // off while a repeated call runs
 };
 
-// One command call built once and made many times, as a host's loop makes one statement:
-// the argument records (their text in blocks of the library's, through request 2) are
-// built when it is made and freed when it goes. Each run is request 1 and the services
-// the command asks for, without the trace or the handle check, and the result's text
-// lands in storage kept from run to run. For measuring the commands as a host calls them.
+// One command call built once and made many times, as a host's loop makes one statement.
+// For measuring the commands as a host calls them. The argument records (their text in
+// blocks allocated through request 2) are built when it is made and freed when it goes.
+// Each run is request 1 and the services the command asks for, without the trace or the
+// handle check; the result's text lands in storage kept from run to run.
 class RepeatedCall {
 public:
     // Throws UsageError for an unknown command, alias or field, or when no block can be had.

@@ -1,4 +1,5 @@
-// Window facts that the library reads into buffers of its own, and names.
+// Window facts (titles and positions written into the library's buffers, window lookups)
+// and names.
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,5 @@
-// The service callback: every request of the library arrives here, is answered, and
-// is written to the trace.
+// The service callback: every service call of the library arrives here, is served, and is
+// written to the trace.
 #include <cstring>
 
 #include "host_ref.h"

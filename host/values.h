@@ -1,5 +1,6 @@
-// Values as the host keeps them: in its own memory, never in a library block. Blocks
-// exist only while a command runs; the host copies bytes in and out of them.
+// Values as the host keeps them: in its own memory, never in a block of the handle table.
+// A block holds a value only while a command runs (or a RepeatedCall lives); the host copies
+// bytes in and out of it.
 #pragma once
 
 #include <cstdint>

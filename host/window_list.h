@@ -91,7 +91,8 @@ private:
     void select(uint32_t number);
     void sendBehind(uint32_t number);
     void close(uint32_t number);
-    // The front-most visible window other than `except`, else the front-most.
+    // The front-most visible window other than `except`; else `except` itself if it is
+    // visible; else 0.
     uint32_t nextCurrent(uint32_t except) const;
     void raise(uint32_t number);
 

@@ -39,7 +39,7 @@ class WorkAreas {
 public:
     static constexpr int LastArea = 32767;
 
-    // Opens the CSV file in the area (closing what was open there). "" or a message.
+    // Opens the CSV file in the area, closing what was open there. Returns "" or a message.
     std::string open(int area, const std::string& path, std::string_view alias);
     // The same, from the file's text.
     std::string openText(int area, std::string_view csv, std::string_view alias, std::string path = {});

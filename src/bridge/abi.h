@@ -1,16 +1,15 @@
 // The binary interface between tavrin and its host: every record that crosses the
-// boundary, packed, with its offsets pinned. Shared by the library and by tavhost; a host
-// needs no other file of ours. It asks for C++17 and two headers that even a freestanding
-// compiler has, and it builds with GCC or clang in GNU mode (mingw-w64, Linux) and with
-// compilers of the MSVC family (MSVC itself, clang in MSVC mode).
+// boundary, packed, each offset pinned. The library and tavhost share it; a host needs no
+// other file of ours. It needs C++17 and two headers that freestanding compilers have too.
+// It builds with GCC and clang in GNU mode (mingw-w64, Linux) and with MSVC and clang-cl.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 // The fast-call convention of 32-bit x86: the first two word arguments in ECX and EDX, the
-// callee pops the rest. The host calls DispatchAPI and the handlers this way and is called
-// back this way. Compilers that know no such convention build no host of ours.
+// callee pops the rest. The host calls DispatchAPI and the handlers this way, and the library
+// calls the host back this way. Off x86 there is no such convention and the mark is empty.
 #if !defined(__i386__) && !defined(_M_IX86)
 #define TAV_FASTCALL
 #elif defined(_MSC_VER)
@@ -31,7 +30,7 @@ using MemHandle = uint32_t;
 struct ArgBlock;
 struct ServiceCall;
 
-// Fast-call, one argument in ECX, as the host calls and is called.
+// The functions either side calls through an address, all fast-call.
 using CommandHandler = void(TAV_FASTCALL*)(ArgBlock*);
 using ServiceCallback = void(TAV_FASTCALL*)(ServiceCall*);
 using PairFunction = void(TAV_FASTCALL*)(uint32_t, uint32_t);
@@ -63,8 +62,8 @@ static_assert(offsetof(HostValue, unused2) == 32);
 static_assert(sizeof(HostValue) == 36);
 
 // A reference to a memory variable (where <= 0) or to a field of the table open in
-// work area `where`. The rest belongs to the host; the library passes the record's
-// address and never reads it.
+// work area `where`. The rest is the host's: the library passes the record's address
+// and never reads it.
 struct HostRef {
     char type;  // 'R'
     int16_t where;
@@ -89,14 +88,14 @@ static_assert(offsetof(ArgRecord, value) == 0);
 static_assert(offsetof(ArgRecord, ref) == 0);
 static_assert(sizeof(ArgRecord) == 36);
 
-// The arguments of one call: a count, then `count` records of 36 bytes each.
+// The arguments of one call: a count, then the records, 36 bytes each.
 struct ArgBlock {
     int16_t count;
 
     // Argument n, counted from 1 as the commands name them; passed when count >= n.
     bool has(int n) const { return count >= n; }
-    // The records lie behind the count, beyond this struct's own two bytes: the address is
-    // formed as a number so that the compiler does not take the struct's size as the limit.
+    // The records lie past this struct's two bytes. The address is computed as a number
+    // so that the compiler does not take the struct's size as their bound.
     ArgRecord& arg(int n) {
         return *reinterpret_cast<ArgRecord*>(reinterpret_cast<uintptr_t>(this) + 2 + 36 * (n - 1));
     }
@@ -143,10 +142,10 @@ enum Request : int32_t {
     RequestGetSlot = 18,
 };
 
-// What DispatchAPI answers in param1 to requests 0 and 14.
+// What DispatchAPI writes into param1 for requests 0 and 14.
 constexpr uint32_t TableAnswer = 5000;
 
-// One request to the host, built on the library's stack for one call of the callback.
+// One service call to the host, built on the library's stack for one call of the callback.
 struct ServiceCall {
     uint32_t param0;  // after the call: the answer
     uint32_t param1;
@@ -268,19 +267,19 @@ static_assert(sizeof(SlotTable) == 6);  // the slots follow at offset 6
 
 constexpr size_t SlotTableSize(uint16_t capacity) { return 6 + 4 * static_cast<size_t>(capacity); }
 
-// One row of the command registry. The signature says what each parameter is, one item
-// per parameter, separated by commas, in order:
+// One row of the command registry. The signature has one item per parameter, in order,
+// separated by commas:
 //   C  a character value (type letter C)
 //   I  an integer value (I)
 //   N  a numeric value (N, a double)
 //   R  a reference to a memory variable or a table field (a HostRef, type letter R)
 //   ?  any type: the handler decides what it takes (the text commands: a character value,
 //      or a reference to a variable or field that holds text)
-// A period before the letter makes the parameter optional; optional parameters come last,
-// so a call leaves them off from the right. ".?,.?,.I" is three optional parameters, "R,?,.I"
-// a reference, anything and an optional integer; a command without parameters has an empty
-// signature. argCount is the number of items. The library relies on the required
-// parameters being there; a handler learns what it was given from each record's type letter.
+// A period before the letter makes the parameter optional. Optional parameters come last,
+// so a call leaves them off from the right: ".?,.?,.I" is three optional parameters, "R,?,.I"
+// a reference, anything and an optional integer. A command without parameters has an empty
+// signature. argCount is the number of items. The library relies on the required parameters
+// being there; a handler learns what it was given from each record's type letter.
 struct CommandInfo {
     const char* name;
     CommandHandler handler;

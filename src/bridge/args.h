@@ -10,7 +10,7 @@
 //                   ...OrNull             null, for either
 //                   Checked...            `absent` when not passed; nothing (an empty
 //                                         optional) when passed with another letter or out
-//                                         of range: the command answers that its own way
+//                                         of range: the command handles that its own way
 //                   Raw...                no failure: the word as it lies
 //                   TakeName, FormOf      an outcome for every case, in their enums
 //
@@ -94,12 +94,12 @@ struct RecordForm {
     bool emptyText() const { return kind == Text && text->length == 0; }
 };
 
-// Out of line (args.cpp): the text commands call it often enough for one copy to matter.
+// Out of line (args.cpp): every text command calls it, and one copy keeps the DLL smaller.
 RecordForm FormOf(ArgRecord& r);
 
 // A name of a file, a printer or a window: a C record (a V is the wrong type) made a
-// terminated string on its own block, which keeps the byte it grew by. Its length is the
-// record's, whatever the block holds beyond it.
+// terminated string on its own block, which keeps the byte it grew by. The name ends at the
+// record's length, whatever the block holds beyond it.
 enum class NameRead { Taken, NotPassed, WrongType, Empty, NoMemory };
 enum class EmptyName { Refused, Taken };
 

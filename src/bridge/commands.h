@@ -1,5 +1,5 @@
-// The command registry: a row per command, its handler defined in its family's source (ENCRYPT and
-// DECRYPT share theirs).
+// The command registry: a row per command. Each handler is defined in its family's source;
+// ENCRYPT and DECRYPT share one.
 #pragma once
 
 #include "bridge/abi.h"

@@ -8,8 +8,8 @@
 namespace tav {
 namespace {
 
-// Makes this request the target of a raised error while it runs, and gives the outer
-// request its target back on every way out.
+// Makes this request the unwind target while it runs, and gives the outer request's
+// target back on every way out.
 class UnwindScope {
 public:
     UnwindScope() : saved_(UnwindTarget) { UnwindTarget = this; }

@@ -1,12 +1,12 @@
-// The host's handle and slot tables, and the guards that keep every lock and owned
-// block released on every path out of a command.
+// The host's handle and slot tables, and the guards that release every lock and owned
+// block on every path out of a command.
 #pragma once
 
 #include "bridge/abi.h"
 
 namespace tav {
 
-// Module state, kept from request 0 for the library's lifetime.
+// Module state: set by request 0 (a later one replaces it), kept while the library is loaded.
 struct HostLink {
     ServiceCallback callback = nullptr;
     HandleTable* handles = nullptr;
@@ -18,8 +18,8 @@ MemHandle AllocHandle(uint32_t bytes, uint16_t tag = LibraryTag);
 // The same, left locked once: `data` is its first data byte (null when no block was had).
 MemHandle AllocLockedHandle(uint32_t bytes, uint8_t*& data, uint16_t tag = LibraryTag);
 void FreeHandle(MemHandle h);
-// Locks the block and answers its first data byte (null for no block); the address stays
-// good until the matching unlock. One system call, where a lock and HandlePointer are three.
+// Locks the block and returns its first data byte (null for no block), valid until the
+// matching unlock. One system call, where a lock and HandlePointer take three.
 uint8_t* LockHandle(MemHandle h);
 void UnlockHandle(MemHandle h);
 uint8_t* HandlePointer(MemHandle h);
@@ -87,9 +87,9 @@ private:
     MemHandle handle_ = 0;
 };
 
-// A character argument made into a NUL-terminated string on its own block: the block
-// grows by one byte (which the host's argument keeps) and stays locked while the guard
-// lives. ok() is false when the block could not grow; the caller reports that its way.
+// A character argument made a NUL-terminated string on its own block. The block grows by
+// one byte, which the host's argument keeps, and stays locked while the guard lives.
+// ok() is false when the block could not grow; the caller reports that its own way.
 class TerminatedText {
 public:
     explicit TerminatedText(const HostValue& value);

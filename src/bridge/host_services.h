@@ -1,7 +1,7 @@
 // What the commands ask of the host, in the form they use it: a table field's contents,
 // a memory variable loaded as a copy the command owns, stores through references, the
-// host's windows and its names. Each operation is one or a few host services in the order
-// the host expects them; services.h has the call itself, the results and the errors.
+// host's windows and its names. Each operation is one or a few host services, in the order
+// the host expects them. services.h has the call itself, the results and the errors.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +16,14 @@ namespace tav {
 
 // --- table fields --------------------------------------------------------------------
 
-// Where the contents of a table field lie in its work area's channel: asks for the
-// channel, the contents' offset and their length (services 23, 25, 26) as it is made.
+// Where a table field's contents lie in its work area's channel. The constructor asks for
+// the channel, the contents' offset and their length (services 23, 25, 26).
 class FieldContents {
 public:
     explicit FieldContents(HostRef& ref);
 
-    // The host error of a refused offset, 0 when the field was found. After a refusal
-    // nothing else has been asked and nothing may be read.
+    // The host error of a refused offset, 0 when the field was found. After a refusal the
+    // length was not asked, and nothing may be read.
     int32_t error() const { return error_; }
     // The contents' length; 0 for a field whose length the host gives as 0 or less.
     uint32_t size() const { return size_; }
@@ -42,9 +42,9 @@ private:
 
 // --- memory variables -------------------------------------------------------------------
 
-// A memory variable's value, loaded through service 30 as the guard is made. The block
-// of a loaded text is a copy that the command owns: the guard frees it, and any block the
-// host gave with a value of another type, unless release() hands it on.
+// A memory variable's value, loaded through service 30 by the constructor. A loaded text's
+// block is a copy that the command owns. The guard frees it (and any block the host gave
+// with a value of another type) unless release() hands it on.
 class LoadedVariable {
 public:
     explicit LoadedVariable(HostRef& ref);
@@ -70,11 +70,11 @@ private:
 // the copy afterwards.
 void ReturnLoadedValue(const LoadedVariable& loaded);
 
-// Service 29: the host copies `value` into the variable or field `ref` names; whatever
-// block the value names stays the caller's. Answers 0, or the host error of a refusal.
+// Service 29: the host copies `value` into the variable or field `ref` names. A block the
+// value names stays the caller's. Returns 0, or the host error of a refusal.
 int32_t StoreValue(HostRef& ref, const HostValue& value);
-// The same for an integer; the host's answer is not looked at. An argument record that
-// should be a reference is passed as it is (RawReference): the host checks it.
+// The same for an integer; the host's answer is not looked at. A caller may pass an
+// argument record as it came (RawReference): the host checks that it is a reference.
 void StoreInteger(HostRef& ref, int32_t value);
 
 // --- windows -------------------------------------------------------------------------
@@ -97,7 +97,7 @@ uint32_t WindowTitled(const char* title);
 // The main window, whose top and left edges are the origin of window positions.
 uint32_t MainWindow();
 uint32_t WindowEdgeOf(uint32_t w, WindowEdge edge);
-// The host carries the action out itself; it answers nothing.
+// The host carries the action out itself and returns nothing.
 void ActOnWindow(uint32_t w, WindowAction action);
 // The system's handle of window w, as a number; 0 when the host has none.
 uint32_t SystemWindow(uint32_t w);

@@ -1,5 +1,5 @@
-// MYTEST(value): a diagnostic that reads the 64-bit field of its first argument record and
-// answers its magnitude modulo 10000.
+// A diagnostic command over the first argument record's 64-bit word.
+//   MYTEST([value])   the word's magnitude modulo 10000
 #include "bridge/mytest.h"
 
 #include "bridge/args.h"
@@ -16,9 +16,9 @@ uint32_t MagnitudeMod10000(int64_t value) {
     return r;
 }
 
-// Neither the count nor the type letter is tested, as the command has always read: its row
-// makes the argument optional, and without one the command reads whatever the host left in
-// the first record.
+// Neither the count nor the type letter is tested, as the command has always read. Its row
+// makes the argument optional; without one, the command reads what the host left in the
+// first record.
 void TAV_FASTCALL MYTEST(ArgBlock* args) {
     ReturnInteger(static_cast<int32_t>(MagnitudeMod10000(RawCurrency(args->arg(1)))));
 }

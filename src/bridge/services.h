@@ -8,9 +8,8 @@
 
 namespace tav {
 
-// Thrown by CallService when the host answered with an error code, and caught by the
-// innermost DispatchAPI call on the stack (the request that was running), never let out
-// into a host frame.
+// Thrown when the host raises an error, by CallService and by RaiseError. The innermost
+// DispatchAPI catches it, so it never reaches a host frame.
 struct HostUnwind {};
 
 // The innermost running request: a raised error unwinds to it. Null outside every request
@@ -27,8 +26,8 @@ uint32_t Call(ServiceCall& call);
 }  // namespace detail
 
 // Calls host service `code` with up to five 32-bit arguments (addresses allowed) and
-// answers its param0. Does not return when the host answers with code 83 or 84 while a
-// request runs.
+// returns param0. While a request runs, a call after which the host left code 83 or 84
+// in the record does not return: it unwinds.
 template <typename... Args>
 uint32_t CallService(Service code, Args... args) {
     static_assert(sizeof...(Args) <= 5, "a service takes at most five arguments");
@@ -55,7 +54,7 @@ constexpr int16_t IntegerWidth = 10;
 
 // --- results --------------------------------------------------------------------------
 // A command hands back at most one value, through service 11; the host copies what it
-// needs during the call. Who owns a text's block afterwards is said by the operation:
+// needs during the call. The operation says who owns a text's block afterwards:
 //
 //   ReturnString        a new block that the host takes over (type H)
 //   ReturnCopiedText    a block that stays the command's: the guard that holds it frees it
@@ -74,13 +73,13 @@ void ReturnString(const char* text);
 void ReturnCopiedText(const OwnedHandle& block, uint32_t length);
 void ReturnArgumentText(const HostValue& argument);
 
-// Raises host error `number` (service 83) and leaves the command: a command releases
-// what it holds before it raises.
+// Raises host error `number` (service 83) and leaves the command. The host meets the error
+// inside that call, so a command releases what it holds before it raises.
 [[noreturn]] void RaiseError(int32_t number);
 
-// A record cleared to zero, as every value the library builds starts.
+// Every value the library builds starts cleared to zero.
 inline HostValue ZeroValue() { return HostValue{}; }
-// An integer value as stores through references carry it.
+// An integer value of display width 10, as the library stores one through a reference.
 HostValue IntegerValue(int32_t value);
 
 }  // namespace tav

@@ -1,6 +1,6 @@
 // Guards for the system objects a command obtains itself (movable global memory, files
 // opened by name): freed, unlocked or closed on every way out. OpenFile is called here
-// alone, so the rule of which folder a name means lies here too (OpenedFile).
+// alone, so the rule of which folder a relative name means is here too (OpenedFile).
 #pragma once
 
 #include <cstring>
@@ -10,9 +10,10 @@
 
 namespace tav {
 
-// One system object, closed when the guard goes unless it was released. `Kind` says what
-// the object is: its Handle type, the value that holds none, and the call that closes it.
-// Every handle that one call closes is held this way.
+// One system object, closed when the guard goes unless it was released. `Kind` gives its
+// Handle type, the value that holds none, and the call that closes it. Files, printers and
+// global memory are held this way; the capture (print/capture.cpp) deletes its contexts and
+// bitmaps by hand, between system calls that never raise.
 template <typename Kind>
 class SystemHandle {
 public:
@@ -101,10 +102,10 @@ struct OpenFileNumber {
 //
 // OpenFile looks for a relative name ("notes.txt", "sub\notes.txt") in the program's
 // folder, the current folder, the system and Windows folders and along PATH, and opens the
-// first it finds; to a user such a name means the current folder. So a relative name is
-// opened as ".\name", which OpenFile looks for in the current folder alone. The full name
-// OpenFile forms, and with it its limit of 127 bytes, is the same either way; the anchored
-// copy is a block of its own, so a name of any length goes through whole.
+// first it finds. To a user such a name means the current folder, so it is opened as
+// ".\name", which OpenFile looks for there alone. The full name OpenFile forms, and its
+// limit of 127 bytes, are the same either way. The anchored copy is a block of its own, so
+// a name of any length reaches OpenFile whole.
 class OpenedFile {
 public:
     // False when the file cannot be opened, or the anchored name finds no memory.

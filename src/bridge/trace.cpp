@@ -1,6 +1,6 @@
-// The diagnostic build's lines (bridge/trace.h). Each line is built in a fixed buffer of its
-// own, by hand (the C runtime's formatting differs between platforms, and the system's stops
-// at 1024 characters), cut with " ..." where it would not fit, and written in one call.
+// The diagnostic build's lines (bridge/trace.h). Each line is built by hand in a fixed buffer
+// of its own: the C runtime's formatting differs between platforms, and the system's stops at
+// 1024 characters. A line that would not fit is cut with " ...". It is written in one call.
 #include "bridge/trace.h"
 
 #include <exception>
@@ -164,7 +164,7 @@ void PutValue(Line& line, const HostValue& v) {
     }
 }
 
-// Tenths of a microsecond, the finest step of Windows' performance counter.
+// Tenths of a microsecond: the step of the performance counter on current Windows and Wine.
 uint64_t TenthsOfMicroseconds(uint64_t ticks) {
     const uint64_t perSecond = platform::TraceTicksPerSecond();
     return ticks / perSecond * 10000000u + ticks % perSecond * 10000000u / perSecond;

@@ -1,9 +1,9 @@
-// The diagnostic build's trace, and the one place that knows of it. Built with TAV_TRACE=1,
-// the library writes a line for each command call (its number, name, argument types and text
-// lengths, result or error, time) and, at the point where a system call refused, a line with
-// what the call was given and the system's reason. Lines carry no text contents, keys or
-// variable values. In the product build (TAV_TRACE=0) every macro here is empty or passes its
-// condition through: its other arguments are never compiled.
+// The diagnostic build's trace. This header alone tests TAV_TRACE; the sources use its macros.
+// Built with TAV_TRACE=1, the library writes a line for each command call (its number, name,
+// argument types and text lengths, result or error, time), and one where a system call
+// refused: what the call was given and the system's reason. Lines carry no text contents,
+// keys or variable values. In the product build (TAV_TRACE=0) every macro is empty or passes
+// its condition through, and its other arguments are never compiled.
 #pragma once
 
 #if TAV_TRACE
@@ -34,8 +34,8 @@ inline Detail Note(const char* words) { return {Detail::Kind::Note, words, nullp
 // The common dialogs keep their reason apart: the line gives it in place of GetLastError's.
 inline Detail DialogError() { return {Detail::Kind::DialogError, nullptr, nullptr, 0}; }
 
-// One command call (request 1), from the handler's start until it returns or unwinds; its
-// line is written when it ends. Calls nest when a host service runs another command.
+// One command call (request 1), until the handler returns or unwinds; its line is written
+// then. Calls nest when a host service runs another command.
 class CommandScope {
 public:
     explicit CommandScope(const HostCall* call);
@@ -66,8 +66,8 @@ void Result(const HostValue* value);
 void Raised(int32_t number);
 void HostError(int32_t number);
 
-// Keeps the system's error state as the refused call left it; Refused writes the line with
-// it, puts it back, and answers true.
+// Keeps the system's error state as the refused call left it. Refused writes the line with
+// it, puts it back, and returns true.
 void KeepSystemError();
 bool Refused(const char* call, std::initializer_list<Detail> details);
 

@@ -51,7 +51,7 @@ void CopyKey(const HostValue& value, char (&key)[MaxKeyBytes + 1]) {
 }
 
 // A field's contents, read into a block of the command's own and returned transformed;
-// the field itself is not written. Answers the error to raise, 0 for none.
+// the field itself is not written. Returns the error to raise, 0 for none.
 int32_t CipherField(HostRef& ref, const char* key) {
     FieldContents field(ref);
     if (field.error() != 0) return field.error();

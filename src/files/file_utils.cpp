@@ -1,5 +1,5 @@
 // File utilities: appending one file to another, and making a file read-only or
-// writable again. They answer a status code and never raise a host error.
+// writable again. Each returns a status code and never raises a host error.
 //   ADDFILEA2B(source, target)   appends the source file's bytes to the target file
 //   SETFILE_R(file)              makes the file read-only
 //   SETFILE_RW(file)             makes it writable again

@@ -1,14 +1,14 @@
 // The stack protector's guard, and what ends the process when a check of it fails, for the
 // Windows images (natively the C library has its own). -fstack-protector-strong keeps the
-// guard's value between the buffers of a function and its saved return address, and compares
-// it on the way out: a write past a buffer that reached the return address changed it.
+// guard's value between a function's buffers and its saved return address, and compares it
+// on the way out: a write past a buffer that reached the return address changed it.
 //
 // The toolchain's own runtime for this (libssp) draws the value from CryptGenRandom, which
-// would add advapi32.dll to the images' imports, and on a failed check raises an exception that
-// the host's handlers see. Defined here, libssp's guard and failure functions are never linked;
-// the fortified memory and string calls (_FORTIFY_SOURCE) end in __chk_fail, here too. The
-// images import what they imported before: GetCurrentThreadId, GetModuleHandleA and
-// GetProcAddress, which the C runtime imports already, and nothing else.
+// would add advapi32.dll to the images' imports, and on a failed check raises an exception
+// that the host's handlers see. With these defined here, libssp's guard and failure functions
+// are never linked. The fortified memory and string calls (_FORTIFY_SOURCE) end in __chk_fail,
+// here too. This file imports only GetCurrentThreadId, GetModuleHandleA and GetProcAddress,
+// which the C runtime imports already, and looks the rest up when the process starts.
 #include <cstdint>
 #include <x86intrin.h>
 

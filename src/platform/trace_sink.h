@@ -31,7 +31,7 @@ uint32_t LastDialogError();
 const char* DialogErrorName(uint32_t code);
 
 // The system's message for error `code` (FormatMessageA) in `out`, on one line, without its
-// line end, cut to `size` - 1 bytes; answers its length, 0 when the system has no message.
+// line end. Returns its length; 0 when the system has none, or none that fits `size` bytes.
 size_t SystemErrorText(uint32_t code, char* out, size_t size);
 
 }  // namespace tav::platform

@@ -1,7 +1,7 @@
 // The one place that knows which platform the library is built for. Everything else
-// includes this header and calls the Win32 names as Win32 spells them; the native
-// build gets them from our own small shim (src/platform/native), which serves what a
-// machine without a display or printer can serve.
+// includes this header and calls the Win32 names as Win32 spells them. The native build
+// gets them from our own small shim (src/platform/native): what a machine without a
+// display or printer can serve.
 #pragma once
 
 #if defined(_WIN32)

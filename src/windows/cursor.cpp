@@ -28,10 +28,9 @@ namespace {
 constexpr int32_t LowestArea = -1;
 constexpr int32_t HighestArea = 32767;
 
-// Asks the host about the name in the given area (or the default one); `found` holds its
-// yes or no, which an area out of range or of another type leaves at no. False when the
-// name's block could not grow for its terminator. The name's type letter is the host's to
-// check.
+// Asks the host whether the name is known in the area (by default 0). `found` stays false
+// for an area out of range or not an I. False when the name's block could not grow for its
+// terminator. The name's type letter is the host's to check.
 bool LookUpName(ArgBlock* args, bool& found) {
     TerminatedText name(RawValue(args->arg(1)));
     if (!name.ok()) return false;

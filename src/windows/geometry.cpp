@@ -24,9 +24,8 @@ namespace {
 // Edge differences in the host's units, wrapping as the host's 32-bit words do.
 int32_t Difference(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
 
-// The window a title names, keeping `w` when that window bears exactly this title, so
-// that of several windows with one title the current one wins. False when the title
-// could not be terminated.
+// The window a title names. `w` is kept when it bears exactly this title, so that of several
+// windows with one title the current one wins. False when the title could not be terminated.
 bool PreferCurrent(const HostValue& title, uint32_t& w) {
     TerminatedText text(title);
     if (!text.ok()) return false;
@@ -44,9 +43,9 @@ bool FindTitled(const HostValue& title, uint32_t& w) {
     return true;
 }
 
-// One edge of a window, measured from an edge of the main window. The window is named
-// by a title or a positive number; without one, or when none bears the title, the
-// current window is measured.
+// One edge of a window, measured from an edge of the main window. A title or a positive
+// number names the window; without one, or when no window bears the title, the current
+// window is measured.
 void ReturnEdge(ArgBlock* args, WindowEdge own, WindowEdge mainEdge) {
     uint32_t w = 0;
     if (const HostValue* title = NonEmptyTextArgOrNull(args, 1)) {

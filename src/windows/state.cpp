@@ -1,8 +1,8 @@
-// Acting on the host's windows; the host carries out each action itself.
-//   HSELECTWIN(window)   bring it forward and make it current
-//   HSENDBHIND(window)   send it behind the others
-//   HSHOWWIN(window), HHIDEWIN(window)
-//   HCLOSEWIN(window)    0: the current window
+// Acting on the host's windows; the host carries out each action itself. None returns a value.
+//   HSELECTWIN(window)                   brings it forward and makes it current
+//   HSENDBHIND(window)                   sends it behind the others
+//   HSHOWWIN(window), HHIDEWIN(window)   shows it, hides it
+//   HCLOSEWIN(window)                    closes it; 0 closes the current window
 #include "bridge/args.h"
 #include "bridge/commands.h"
 #include "bridge/host_services.h"
@@ -24,8 +24,8 @@ void TAV_FASTCALL HSENDBHIND(ArgBlock* args) { ActOnPositive(args, ActionSendBeh
 void TAV_FASTCALL HSHOWWIN(ArgBlock* args) { ActOnPositive(args, ActionShow); }
 void TAV_FASTCALL HHIDEWIN(ArgBlock* args) { ActOnPositive(args, ActionHide); }
 
-// 0 closes the current window; a negative number or a value of another type still
-// reaches the host, as window 0, which it answers its own way.
+// A negative number or a value of another type still reaches the host, as window 0,
+// which the host handles its own way.
 void TAV_FASTCALL HCLOSEWIN(ArgBlock* args) {
     const int32_t given = IntegerOr(args->arg(1), -1);
     const uint32_t w = given > 0 ? static_cast<uint32_t>(given) : 0;

@@ -11,11 +11,11 @@ using HCURSOR = struct NativeCursor*;
 #define IDC_ARROW (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32512)))
 #define IDC_WAIT (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32514)))
 
-// Raises (show) or lowers the process-wide display count, which starts at 0, and
-// answers the new count; the cursor is visible while it is 0 or more.
+// Raises (show) or lowers the process-wide display count, which starts at 0, and returns
+// the new count. The cursor is visible while the count is 0 or more.
 int ShowCursor(BOOL show);
-// Only the predefined cursors exist: any module or any other name answers null.
+// Only IDC_ARROW and IDC_WAIT exist: another name, or a module's own, gives null.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-// Makes `cursor` the current shape (null: none) and answers the previous one.
+// Makes `cursor` the current shape (null: none) and returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

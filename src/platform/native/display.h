@@ -70,11 +70,12 @@ struct NativeDialogState {
     int focus = 0;  // the control that was given the focus
 };
 const NativeDialogState& NativeProgressDialog();
-// The string resource 604 the stand-in host carries; null: none.
+// The string resource 604 the stand-in host carries (null: none). Like the dialog, it
+// loads only while the test printer is installed.
 void NativeSetString604(const char* format);
 // Whether the stand-in host carries the dialog template "PRINTING" (it does until a test
 // says otherwise); without it no progress dialog can be made.
 void NativeSetPrintingTemplate(bool present);
-// The user presses the stand-in dialog's button (the printer's cancel faults): the press
-// waits in the thread's queue until a message pump takes it.
+// The user presses the stand-in dialog's button; the test printer's cancel settings call
+// this too. The press waits in the thread's queue until a message pump takes it.
 void NativeCancelProgressDialog();

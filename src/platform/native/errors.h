@@ -36,7 +36,7 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 
 // Only FORMAT_MESSAGE_FROM_SYSTEM into the caller's buffer: the texts of the codes above,
 // worded as Wine words them (so that a line that quotes one reads the same in both builds),
-// ending in CR LF. Answers the characters written without the terminator; 0 for a code it
+// ending in CR LF. Returns the characters written without the terminator; 0 for a code it
 // does not know or a buffer too small.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
                      va_list* arguments);

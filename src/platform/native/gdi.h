@@ -1,6 +1,6 @@
 // Native stand-ins: gdi32 and the Print dialog. The native machine has no display and,
-// unless a test installs one, no printer: device contexts cannot be had, so every caller
-// takes its failure path.
+// unless a test installs one, no printer. Without them no device context can be had, and
+// every caller takes its failure path.
 #pragma once
 
 #include "platform/native/memory.h"
@@ -177,11 +177,12 @@ DWORD CommDlgExtendedError();
 // --- test hook: a printer for the native machine -------------------------------------
 //
 // While installed, PrintDlgA hands out a context on this printer (and a DEVNAMES block
-// with its names), the page calls answer as set here, and a progress dialog can be
-// created (see display.h). The abort procedure is asked as the document starts and after
-// each page's band, as Windows asks it while a document spools; when it answers FALSE the
-// job is dropped and the calls on it fail until the next document starts. Every call on
-// the printer is written to the log, so that a test can see the job as the printer saw it.
+// with its names), the page calls succeed or fail as set here, and a progress dialog can
+// be created (see display.h). The abort procedure is asked as the document starts and
+// after each page's band, as Windows asks it while a document spools. FALSE at the start
+// fails StartDocA; FALSE after a page drops the job, and the calls on it fail until the
+// next document starts. Every call on the printer but GetDeviceCaps is written to the log,
+// so that a test sees the job as the printer saw it.
 struct NativePrinter {
     const char* device = "Fake Printer";
     const char* port = "FAKE:";
@@ -203,7 +204,8 @@ struct NativePrinter {
 // Installs `printer` (copied), or removes the printer with null, and clears the log.
 void NativeInstallPrinter(const NativePrinter* printer);
 bool NativePrinterInstalled();
-// Every printer call since the printer was installed, one line each.
+// The printer calls since the printer was installed, one line each (GetDeviceCaps is
+// not logged).
 const char* NativePrinterLog();
 // The printer contexts handed out and not yet deleted.
 int NativeOpenPrinterContexts();

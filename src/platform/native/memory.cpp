@@ -1,6 +1,6 @@
-// Native movable global memory. Growth always moves the data, so that a caller who
-// keeps an address across a resize is caught by the sanitizers rather than by luck; the
-// misuses of a lock are reported where they happen (memory.h).
+// Native movable global memory. Every resize moves the data, so that the sanitizers catch a
+// caller who keeps an address across one. The misuses of a lock are reported where they
+// happen (memory.h).
 #include "platform/native/memory.h"
 
 #include "platform/native/errors.h"

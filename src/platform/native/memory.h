@@ -2,13 +2,14 @@
 // address of a small control record, so that any module of the process (the library
 // and a host linked with its own copy of this shim) can work on any block.
 //
-// The stand-in is strict where Windows is, and where Windows lets a caller off that a
-// careful test double should not: a block resized while locked (Windows moves a locked
-// block only when GMEM_MOVEABLE asks it to, and then the address the lock gave is stale;
-// without it, a locked block that must grow fails, and here every growth moves), freed
-// while locked (Windows frees it, and the lock's address points at freed memory), or
-// unlocked when it is not locked (Windows answers FALSE) is a misuse. Each is reported
-// (NativeOnMemoryMisuse), then the call does what Windows does.
+// The stand-in is strict where Windows is, and where a careful test double should be
+// though Windows lets the caller off. Three uses are misuses, reported through
+// NativeOnMemoryMisuse before the call does what Windows does:
+// - a resize while locked: Windows moves a locked block only under GMEM_MOVEABLE, and the
+//   lock's address is then stale; without the flag a locked block that must grow fails.
+//   Here every resize that succeeds moves the data.
+// - a free while locked: Windows frees it, and the lock's address points at freed memory.
+// - an unlock when not locked: Windows returns FALSE.
 #pragma once
 
 #include "platform/native/types.h"
@@ -31,13 +32,13 @@ SIZE_T GlobalSize(HGLOBAL mem);
 SIZE_T GlobalCompact(DWORD minFree);
 UINT GlobalFlags(HGLOBAL mem);
 
-// Test hook: while set, every allocation or growth beyond this many bytes fails, as a
-// system out of memory would. 0 turns it off.
+// Test hook: while set, every allocation or resize to more than this many bytes fails, as
+// on a system out of memory. 0 turns it off.
 void NativeSetAllocationLimit(SIZE_T bytes);
 
 // Test hook: while `into` is set, each call of the functions above adds one to its count
-// there, whoever makes it (the library and a host linked in the same process share this
-// shim); null stops the counting. The counts are the caller's to read and to zero.
+// there, whoever makes it: the library and a host linked into one program share this copy
+// of the shim. Null stops the counting. The counts are the caller's to read and to zero.
 struct NativeMemoryCalls {
     uint32_t alloc = 0;
     uint32_t lock = 0;
@@ -54,8 +55,8 @@ enum class NativeMemoryMisuse : uint8_t { ResizedWhileLocked, FreedWhileLocked, 
 const char* NativeMemoryMisuseName(NativeMemoryMisuse misuse);
 
 // Test hook: called at each misuse, with the block and its lock count at the call. The
-// default, and null, writes the misuse to standard error and aborts, so that a program
-// without a handler (tavhost, a fuzz target, a benchmark) fails at once; the unit tests fail
-// the running test instead. Answers the handler set before.
+// default (also set by null) writes the misuse to standard error and aborts, so that a
+// program without a handler (tavhost, a fuzz target, a benchmark) fails at once. The unit
+// tests fail the running test instead. Returns the handler set before.
 using NativeMemoryMisuseHandler = void (*)(NativeMemoryMisuse misuse, HGLOBAL mem, UINT lockCount);
 NativeMemoryMisuseHandler NativeOnMemoryMisuse(NativeMemoryMisuseHandler handler);
