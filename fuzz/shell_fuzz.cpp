@@ -1,7 +1,7 @@
 // Runs the fuzzer's bytes as a tavhost script, a line at a time: the parser, the values
 // and the commands it reaches must neither crash nor leave a block behind. Lines that
-// would touch files or wait are passed over: their names and times would come from the
-// fuzzer.
+// would touch files or printers, or wait, are passed over: their names and times would come
+// from the fuzzer.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>

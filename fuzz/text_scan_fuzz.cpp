@@ -1,8 +1,9 @@
 // Feeds arbitrary texts and flags to the trimming, joining, token, cutting and
 // character-class scanners. Besides what the sanitizers catch (a read past the text), it
-// checks that every answer lies where it may and that the join leaves no line feed, and
-// holds CTRIM's span to a walk over the blank table written here byte by byte, apart from
-// the library's own plain twin (vector_scan_fuzz holds the scanners to their twins).
+// checks that every result lies where it may, that the join leaves no line feed and that a
+// cut is trimmed. It holds CTRIM's span to a walk of its own over the blank tables
+// (tests/unit/blank_tables.h), written apart from the library's plain twin
+// (vector_scan_fuzz holds the scanners to their twins).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

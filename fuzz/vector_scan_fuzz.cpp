@@ -1,13 +1,13 @@
 // Holds every fast text scanner equal to its plain twin on the fuzzer's bytes, on every vector
 // path of EveryVectorPath that the processor has (it names those it skips at the start): the
 // kernels of text/engine/kernels.h over several byte classes, the word matcher (also with no
-// allowance, so that its Z-array answers from the first comparison on), and the command
+// allowance, so that it measures on its Z-array from the first comparison on), and the command
 // scanners of CTRIM, TO1LINE, TOKENCOUNT, ATDELIM, ATWORD, the character classes, BEFOREATC
 // and AFTERATC, ATCW, EQC and I2PROPERTY. Where the build counts the kernels, each path must
 // have run its own and none of a wider path.
 //
-// Input: 4 bytes of flags, a shape byte (the text's offset from a 32-byte boundary in its
-// low five bits; bit 7 repeats the text to a few KiB, where the searches' hard cases are),
+// Input: 4 bytes of flags, a shape byte (the text's offset into its buffer in its low five
+// bits; bit 7 repeats the text to a few KiB, where the searches' hard cases are),
 // 2 bytes that split the rest into a first text (the set, word or search text) and a second
 // (the text scanned), and one byte more for positions and counts.
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Feeds arbitrary words, texts, names and lines to the word search, the trimmed
 // comparison and the property matching. Besides what the sanitizers catch (a read past
-// either text), it checks the answers against what they promise.
+// either text), it checks the results against what they promise.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -44,7 +44,7 @@ string(REPLACE "." "\\." TAV_VERSION_PATTERN "${PROJECT_VERSION}")
 set_tests_properties(build.tavhost_version PROPERTIES
                      PASS_REGULAR_EXPRESSION "^tavhost ${TAV_VERSION_PATTERN}\n$")
 
-# `tavhost --help` answers with the usage and success; a command line it cannot take, with exit 2.
+# `tavhost --help` prints the usage and succeeds; a command line it cannot take exits with 2.
 add_test(NAME build.tavhost_usage
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tavhost_usage.sh $<TARGET_FILE:tavhost>)
 
@@ -53,8 +53,8 @@ add_test(NAME build.x87_float_code
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/float_code.sh $<TARGET_FILE:tavrin>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
-# Only the AVX2 path's functions hold AVX2 instructions (tests/vector_code.sh says why), in the
-# library and in every object it is linked from.
+# Only the AVX2 path's functions hold instructions a baseline processor can lack
+# (tests/vector_code.sh says which, and why), in the library and in every object it is linked from.
 find_program(TAV_OBJDUMP NAMES objdump REQUIRED)
 add_test(NAME build.vector_code
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/vector_code.sh ${TAV_OBJDUMP} $<TARGET_FILE:tavrin>

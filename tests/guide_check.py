@@ -12,7 +12,7 @@ What a span between backticks is, and how it is checked (the first rule that fit
      else the same with .cpp, .c, .sh or .py added (fuzz/commands_fuzz is the target of
      fuzz/commands_fuzz.cpp). "{h,cpp}" stands for each of its names, "*" for at least one.
      Not in the tree by design, so not checked: what a build or the package makes (a path
-     under build/, a name ending in .dll, .so, .exe, .zip, .pdf or .bmp, a name with a
+     under build/, a name ending in .dll, .so, .exe, .zip, .pdf, .bmp or .p12, a name with a
      capital placeholder such as VERSION), absolute paths and paths from a variable ($WL/...).
   4. A span of one word made of a name, names joined by "::" or "." (a test's Suite.Name) and
      an optional call form "(...)" is a NAME: each name in it must be an identifier of the

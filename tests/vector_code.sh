@@ -1,14 +1,14 @@
 #!/bin/sh
-# Only the AVX2 path's code may use what a processor of the baseline can lack. The SSE2 path,
-# and everything else the library runs, must hold no VEX-encoded instruction (AVX, AVX2, and
-# the BMI instructions on general registers) and no POPCNT or LZCNT; those may stand only in
-# functions of tav::avx2, which run where the processor has AVX2 (avx2.cpp says how its
-# source is built so). TZCNT may stand anywhere: compilers write it for a count of trailing
-# zeros of a number that is not 0, where a processor without it runs it as BSF, which answers
-# the same. This finds, in the library and in the objects it is linked
-# from, every function that holds one, and fails on any outside tav::avx2: in an object too,
-# since a shared copy of an inline function there would be the linker's to keep or not. The
-# library must hold some in tav::avx2, or this is not the library it thinks.
+# Only the AVX2 path's code may use what a processor of the baseline can lack. Everything else
+# the library runs, the SSE2 path too, holds no VEX-encoded instruction (AVX, AVX2 and the BMI
+# instructions on general registers) and no POPCNT or LZCNT: those stand only in functions of
+# tav::avx2, which run where the processor has AVX2 (avx2.cpp says how its source is built
+# so). TZCNT may stand anywhere: compilers write it for the trailing zeros of a number that is
+# not 0, which a processor without it runs as BSF, with the same result.
+# This finds every function that holds one, in the library and in the objects it is linked
+# from, and fails on any outside tav::avx2: in an object too, since the linker may keep an
+# object's copy of an inline function. The library must hold some in tav::avx2, or it is not
+# the library this thinks it is.
 # usage: vector_code.sh OBJDUMP LIBRARY [OBJECT...]
 objdump=$1
 shift
@@ -17,8 +17,9 @@ status=0
 for file in "$@"; do
   "$objdump" -d --no-show-raw-insn "$file" >vector_code.dump 2>/dev/null || { echo "objdump failed on $file"; exit 1; }
   # The names as the compiler wrote them: those of tav::avx2 start _ZN3tav4avx2 (_ZZN for a
-  # lambda in one of its functions), with one more underscore on Windows, whatever they return. A label that starts with a period is data the
-  # disassembler walked through (mingw keeps exception tables in .text), not a function.
+  # lambda in one of its functions), with one more underscore on Windows, whatever they
+  # return. A label that starts with a period is data the disassembler walked through (mingw
+  # keeps exception tables in .text), not a function.
   awk -v file="$file" -v library="$lib" '
     /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); next }
     /^ *[0-9a-f]+:\t/ {

@@ -1,6 +1,8 @@
-// ADDS2TOS1(@variable, addition [, options]): appends a text to a memory variable's text,
-// with line breaks before or after on request. The addition is resolved like any text
-// argument, except a field's contents, which are read straight into the grown value.
+// Appending to a memory variable's text, and the command.
+//   ADDS2TOS1(@variable, addition [, options])   nothing; the addition is appended to the
+//                                                variable's text, with line breaks on request
+// The addition is resolved like any text argument, but a field's contents are read straight
+// into the grown value.
 #include <cstring>
 #include <optional>
 
@@ -23,8 +25,8 @@ enum AppendOption : uint32_t {
 
 constexpr uint8_t LineBreak[] = {'\r', '\n'};
 
-// The whole command but the raise: every guard is gone when it returns, so the error
-// it answers can be raised with nothing held.
+// The whole command but the raise: every guard is gone when it returns, so its error
+// can be raised with nothing held.
 int32_t AppendText(ArgBlock* args) {
     const uint32_t options = static_cast<uint32_t>(RawIntegerArgOr(args, 3, 0));
     const uint32_t breakLength = (options & CarriageReturnOnly) ? 1 : 2;
@@ -93,8 +95,7 @@ int32_t AppendText(ArgBlock* args) {
     if (after) std::memcpy(out, LineBreak, breakLength);
 
     value.length = static_cast<uint32_t>(newLength);
-    // The host refuses a value with a negative answer: the variable kept its old text,
-    // and the caller must hear of it.
+    // A refused store leaves the variable its old text, and its error is raised.
     return StoreValue(*target.ref, value);
 }
 

@@ -2,7 +2,7 @@
 //   IFODDCHAR(code [, reference])   whether a code is none of a name's characters
 //   ATDIGIT(text [, options])       the position of the first (or last) digit
 //   ATNONDIGIT(text [, options])    the position (or code) of the first character that is no digit or blank
-//   ATNONALNUM(text [, options])    the position of the first character outside letters and digits
+//   ATNONALNUM(text [, options])    the position of the character that ends the first word
 #include "text/char_class.h"
 
 #include "bridge/args.h"

@@ -28,6 +28,7 @@ bool IsOddChar(int32_t code);
 
 // Positions count from 1 at the first byte; 0 means none.
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options);
+// With NonDigitCode, the byte's code read as a signed 8-bit value (128 to 255 give -128 to -1).
 int32_t NonDigitResult(const uint8_t* t, int32_t n, int32_t options);
 // -1 for a text of blanks only.
 int32_t NonAlnumPosition(const uint8_t* t, int32_t n, int32_t options);

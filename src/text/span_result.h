@@ -10,7 +10,7 @@
 
 namespace tav {
 
-// Copies n bytes, changing the case of ASCII letters only: one pass of a copy kernel.
+// Copies n bytes, the case of ASCII letters changed as asked: one pass of a copy kernel.
 inline void CopyWithCase(uint8_t* out, const uint8_t* in, int32_t n, CaseChange change) {
     switch (change) {
     case CaseChange::None: CopyBytes(out, in, n); break;

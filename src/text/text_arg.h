@@ -1,9 +1,8 @@
-// How a text command gets at a text argument (a character value read in place, a memory
-// variable's loaded copy, or a table field's contents read through its channel), and how
-// it hands its result back. The text commands resolve every text argument this way but
-// three, which tell its form with the same FormOf and then read it their own way: ITHCHAR
-// reads the one byte it needs, ADDS2TOS1 reads a field's contents straight into the grown
-// variable, and the cipher (files/) works on its text where it lies.
+// How a text command reads a text argument (a character value in place, a memory
+// variable's loaded copy, or a table field's contents) and hands its result back. Three
+// commands tell a text's form with the same FormOf but read it their own way: ITHCHAR reads
+// the one byte it needs, ADDS2TOS1 reads a field straight into the grown variable, and the
+// cipher (files/) works on its text where it lies.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +16,8 @@ namespace tav {
 
 enum class TextSource : uint8_t { NoText, InPlace, FieldCopy, VariableCopy };
 
-// One resolved text argument. The guard releases whatever it holds when it goes, so that
-// an error unwinding from a host service leaves nothing locked or allocated.
+// One resolved text argument. The guard releases what it holds when it goes, so an error
+// that unwinds from a host service leaves nothing locked or allocated.
 struct TextArg {
     TextSource source = TextSource::NoText;
     const uint8_t* bytes = nullptr;  // not terminated; valid until the release
@@ -32,11 +31,10 @@ struct TextArg {
     TextArg& operator=(const TextArg&) = delete;
 };
 
-// Resolves a text argument by its form: FormOf reads a required record whatever the count
-// says. True when it gave a text: a C or V value or a variable's text, possibly empty, or
-// a field's contents of one byte or more. False for no text (an empty field, a variable
-// that holds something else, a record of another type, a failure); pendingError then says
-// whether it was a failure.
+// Resolves a text argument by its form (FormOf reads a required record whatever the count
+// says). True for a text: a C or V value or a variable's text, possibly empty, or a field's
+// contents of one byte or more. False for no text (an empty field, a variable that holds
+// something else, a record of another type) and for a failure, which sets pendingError.
 bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError);
 inline bool ResolveText(ArgRecord& record, TextArg& arg, int32_t& pendingError) {
     return ResolveText(FormOf(record), arg, pendingError);
@@ -65,21 +63,20 @@ private:
     uint32_t length_ = 0;
 };
 
-// A text command ends in the order the host expects, the way every command holds nothing
-// at a raise: its work runs in a function that holds the text arguments (and the result)
-// as guards and answers the pending error. A text result is handed over there, with
-// ReturnText, before the arguments go; an integer result is returned by ReturnIntegerOf
-// once the function has returned and the arguments are released, and only when there is
-// no error to raise:
+// How a text command ends, so that nothing is held at a raise. Its work runs in a function
+// that holds the texts (and the result) in guards and returns the pending error. A text
+// result is handed over in that function (ReturnText), before the texts go. An integer
+// result is returned by ReturnIntegerOf after the function has returned, and only when
+// there is no error to raise:
 //
-//     int32_t TokenCount(ArgBlock* args, int32_t& count);   // resolves, counts, answers the error
+//     int32_t TokenCount(ArgBlock* args, int32_t& count);   // resolves, counts, returns the error
 //     void TOKENCOUNT(ArgBlock* args) { ReturnIntegerOf(TokenCount, args); }
 
 // Hands a text result over when no error is pending (the empty text, type C without a block,
 // when nothing was built), then frees its block.
 void ReturnText(TextResult& result, int32_t pendingError);
 
-// Runs `work`, which answers the pending error and sets the integer; raises the error, or
+// Runs `work`, which returns the pending error and sets the integer; raises the error, or
 // returns the integer when there is none.
 template <typename Work>
 void ReturnIntegerOf(Work work, ArgBlock* args) {

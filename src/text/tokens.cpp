@@ -1,8 +1,8 @@
 // Tokens, delimiters and single characters: the scans, and the commands.
-//   TOKENCOUNT(text [, flags])                    the number of tokens
-//   ATDELIM(text [, delimiters [, flags [, start]]])  the position of the next delimiter
-//   ATWORD(text [, flags])                        the position (or code) of the first non-blank
-//   ITHCHAR(text, position)                       one character of the text
+//   TOKENCOUNT(text [, flags])                         the number of tokens
+//   ATDELIM(text [, delimiters [, flags [, start]]])   the position of the next delimiter
+//   ATWORD(text [, flags])                             the position (or code) of the first non-blank
+//   ITHCHAR(text, position)                            one character of the text
 #include "text/tokens.h"
 
 #include "bridge/args.h"
@@ -78,7 +78,7 @@ int32_t TokenCount(ArgBlock* args, int32_t& count) {
     return pendingError;
 }
 
-// ATDELIM's answer for a resolved text; the delimiter set of argument 2, when it gives
+// ATDELIM's result for a resolved text. The delimiter set of argument 2, when it gives
 // one, stays held in `set` until the command ends.
 int32_t DelimiterResult(ArgBlock* args, const TextArg& text, TextArg& set, int32_t& pendingError) {
     const int32_t n = text.length;
@@ -137,9 +137,8 @@ void TAV_FASTCALL ATDELIM(ArgBlock* args) { ReturnIntegerOf(DelimiterAt, args); 
 void TAV_FASTCALL ATWORD(ArgBlock* args) { ReturnIntegerOf(WordAt, args); }
 
 // --- ITHCHAR ----------------------------------------------------------------------
-// Reads only the byte it needs, not through the text-argument procedure, and carries no
-// pending error: a failure ends the reading at once, and is raised as soon as nothing is
-// held.
+// Reads only the byte it needs, not through ResolveText. It carries no pending error: a
+// failure ends the reading at once and is raised once nothing is held.
 
 namespace {
 
@@ -157,7 +156,7 @@ PickedChar ByteOfText(const HostValue& value, int32_t i) {
     return {true, text.bytes()[i - 1]};
 }
 
-// Reads the one byte it needs; answers 0, or the host error to raise once nothing is held.
+// Returns 0, or the host error to raise once nothing is held.
 int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
     if (i <= 0) return 0;
     switch (text.kind) {
@@ -173,7 +172,7 @@ int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
         return 0;
     }
     case RecordForm::Variable: {
-        // A refused load is answered as a value of the wrong type.
+        // A refused load fails as a value of the wrong type does.
         LoadedVariable loaded(*text.ref);
         if (loaded.error() != 0 || !loaded.isText()) return ErrorWrongType;
         picked = ByteOfText(loaded.value(), i);
@@ -184,7 +183,7 @@ int32_t PickChar(const RecordForm& text, int32_t i, PickedChar& picked) {
 }
 
 // A NUL cannot go back as a terminated string: it goes as a one-byte character value.
-// Answers the error to raise, 0 for none.
+// Returns the error to raise, 0 for none.
 int32_t HandOverNul() {
     uint8_t* data = nullptr;
     OwnedHandle block(AllocLockedHandle(1, data));
@@ -196,7 +195,7 @@ int32_t HandOverNul() {
     return 0;
 }
 
-// The byte asked for, handed over as a text of one character (or none). Answers the error
+// The byte asked for, handed over as a text of one character (or none). Returns the error
 // to raise, 0 for none.
 int32_t HandOverChar(ArgBlock* args) {
     PickedChar picked;

@@ -12,7 +12,7 @@ enum TokenFlag : int32_t { TokenSpaceEnds = 1 };
 
 enum DelimFlag : int32_t {
     DelimBackwards = 1,
-    DelimAllDefaults = 2,    // comma, semicolon, the line breaks, NUL, space and TAB
+    DelimAllDefaults = 2,    // comma, semicolon and every blank
     DelimBlankDefaults = 4,  // the same without comma and semicolon
 };
 
@@ -36,7 +36,7 @@ int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwa
 // The position (from 1) of the first delimiter met from index p on, 0 when none.
 int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteClass& delimiters);
 
-// ATWORD's answer for a text of n >= 0 bytes.
+// ATWORD's result, a position or a code, for a text of n >= 0 bytes.
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags);
 
 // The plain twins, which the fast scans are tested and fuzzed against (text/twins/,

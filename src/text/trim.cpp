@@ -1,6 +1,6 @@
-// Trimming and line joining: the scans over a text where it lies, and the commands.
-//   CTRIM(text [, flags])    the text trimmed of blanks (and zeros), its case changed on request
-//   TO1LINE(text)            the lines joined: every CR becomes "; ", every LF goes
+// Trimming and line joining: the trim's scan, and the commands.
+//   CTRIM(text [, flags])   the text without its leading and trailing blanks, as the flags ask
+//   TO1LINE(text)           the lines joined: every CR becomes "; ", every LF goes
 #include "text/trim.h"
 
 #include "bridge/args.h"

@@ -1,4 +1,5 @@
-// Trimming and line joining over a text where it lies.
+// CTRIM's scan over a text where it lies. TO1LINE's join has no scan of its own: it is two
+// kernels of text/engine/kernels.h.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 CaseChange CtrimCase(int32_t flags);
 
 // The plain twin, which the fast scan is tested and fuzzed against (text/twins/, in the
-// tests' build alone). TO1LINE's join is two kernels, whose twins are in text/engine/plain.h.
+// tests' build alone). The join's twins are in text/engine/plain.h.
 namespace plain {
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
 }  // namespace plain

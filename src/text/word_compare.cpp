@@ -21,7 +21,7 @@ namespace {
 // the bar, the colon and the slash.
 constexpr ByteSet Boundary = Blanks | ListSeparators;
 constexpr ByteSet WideBoundary = Boundary | ByteSet{'|', ':', '/'};
-// A space alone does not start a new list item; a comma or a line break does.
+// What starts a new list item: a list separator, or any blank but the space.
 constexpr ByteSet ItemCounter = Blanks.without({' '}) | ListSeparators;
 
 struct Span {
@@ -70,11 +70,11 @@ int32_t FirstEmptyItem(const uint8_t* text, int32_t length, bool itemNumber) {
     return itemNumber ? separators : length + 1;
 }
 
-// ATCW's occurrence -1 with WordAligned: the first start i with some j where word[j] equals
-// text[i + j] (bytes as they are), answered as i + j + 1 for the least such j. Each text
-// position p gives its least start through the last j <= p where the word holds text[p];
-// once p is a word's length past the best start, no later position can give a smaller one.
-// From the word's last byte on, only the positions that hold one of its bytes give a start.
+// ATCW's occurrence -1 with WordAligned: the least start i with some j where word[j]
+// equals text[i + j] (bytes as they are), given as i + j + 1 for the least such j. A text
+// position p gives its least start through the last j <= p where the word holds text[p].
+// From p = best + n - 1 on no position gives a smaller start, and from p = n on only the
+// positions that hold one of the word's bytes give one.
 int32_t AlignedMatch(Span word, const uint8_t* text, int32_t length, int32_t lastStart) {
     const int32_t n = word.length;
     std::array<int32_t, 256> lastAt;
@@ -131,7 +131,7 @@ int32_t FindWord(Span word, const uint8_t* text, int32_t length, int32_t occurre
         const int32_t m = matcher.matchedLength(i);
         if (m < n && !(abbreviation && m > 0)) continue;
         if (i + m < length && !boundary(text[i + m])) continue;
-        // The list item: one more for every comma, semicolon or line break up to here.
+        // The list item: one more for every byte up to here that starts an item.
         if (itemNumber) return 1 + static_cast<int32_t>(CountIn(text, i + 1, ItemCounterClass));
         if (++accepted >= occurrence) return i + 1;
     }
@@ -189,7 +189,7 @@ int32_t WholeWordAt(ArgBlock* args, int32_t& result) {
     const int32_t occurrence = OccurrenceArg(args);
     const uint32_t options = static_cast<uint32_t>(RawIntegerArgOr(args, 4, 0));
     // A word that gives no text is searched as the empty word; only a variable that
-    // holds something else than text ends the search at once.
+    // holds something other than text ends the search at once.
     const RecordForm given = FormOf(args->arg(1));
     const bool gotWord = ResolveText(given, word, pendingError);
     if (pendingError == 0 && (gotWord || given.kind != RecordForm::Variable)) {

@@ -8,7 +8,7 @@ namespace tav {
 
 // The options of ATCW, a sum of these bits.
 enum WordOption : uint32_t {
-    WordWiderBoundaries = 1,  // comma, semicolon, bar, colon and slash also bound a word
+    WordWiderBoundaries = 1,  // the bar, colon and slash bound a word too
     WordNonIdentifier = 2,    // any character outside letters, digits and '_' bounds a word
     WordAligned = 4,          // with occurrence -1: the first byte equal to the word's at the same offset
     WordItemNumber = 8,       // the number of the list item that holds the word
@@ -21,8 +21,8 @@ constexpr int32_t FirstWordOccurrence = 1;
 constexpr bool ValidOccurrence(int32_t occurrence) { return occurrence >= -1 && occurrence <= 32767; }
 
 // ATCW on resolved texts: the 1-based position of the word (trimmed of blanks) in the
-// text, or of the first empty list item when the word is empty, or with option 8 the
-// number of the item; 0 when not found. `occurrence` must be valid.
+// text, or with option 8 the number of its list item; 0 when not found. An empty word
+// looks for the first empty list item instead. `occurrence` must be valid.
 int32_t SearchWord(const uint8_t* word, int32_t wordLength, const uint8_t* text, int32_t textLength, int32_t occurrence,
                    uint32_t options);
 

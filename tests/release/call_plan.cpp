@@ -167,7 +167,8 @@ RecordPlan IntegerRecord(Rng& rng, int32_t value) {
     return r;
 }
 
-// A record of some other type than the one asked for, its integer word left as it is.
+// A record of any type letter, odd ones too, its words drawn at random: what a host may pass
+// where another type is asked for.
 RecordPlan WildRecord(Rng& rng) {
     static const char letters[] = {'I', 'N', 'L', 'Y', 'D', 'T', 'C', 'V', 'H', 'G', '\0', 'i', '\x99'};
     RecordPlan r;

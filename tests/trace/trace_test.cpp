@@ -70,9 +70,9 @@ private:
     int saved_ = -1;
 };
 
-// Lines as the tests compare them: times ("12.3 us") as "T us", call numbers counted from the lowest one
-// among them (#1), and the addresses of handlers that are no library command (PROBE, the
-// tests' own) as 0xADDR.
+// Lines as the tests compare them: times ("12.3 us") as "T us", call numbers counted from the
+// lowest one among them (#1), and the addresses of handlers that are no library command
+// (PROBE, the tests' own) as 0xADDR.
 std::vector<std::string> Masked(const std::vector<std::string>& lines) {
     static const std::regex time(R"(\(\d+\.\d us\)$)");
     static const std::regex number(R"(#(\d+))");

@@ -71,8 +71,8 @@ constexpr uint32_t Editor = 2;
 constexpr uint32_t Command = 3;
 
 // The windows of windows_test, the last one current; a variable, a table in work area 2,
-// three files in the current folder (r.txt read-only), the spooler's printer "Office" and a test printer as
-// the default one.
+// three files in the current folder (r.txt read-only), the spooler's printer "Office", and a
+// test printer as the default one.
 struct Host {
     Host() {
         WindowList& w = rt.windows();

@@ -1,7 +1,8 @@
-// The blank tables of the text commands, entry by entry: each command scans a range of
-// entries of one, a byte taken as a signed 8-bit value. The byte sets of
-// text/engine/byte_sets.h are held to them at compile time (byte_sets_test.cpp), and
-// fuzz/text_scan_fuzz walks them for CTRIM's reference scan.
+// The text commands' blank tables, entry by entry, as the commands' rules are written: a
+// command's set is a range of entries of one table, and a byte is compared as a signed 8-bit
+// value. No command scans them: the library builds its sets from their members
+// (text/engine/byte_sets.h), byte_sets_test.cpp holds those sets to these ranges at compile
+// time, and fuzz/text_scan_fuzz walks the tables for a CTRIM of its own.
 #pragma once
 
 #include <cstddef>

@@ -38,7 +38,7 @@ public:
                 reinterpret_cast<void*>(&BridgeHost::Callback));
     }
 
-    // Sends one request; answers what it wrote into param0.
+    // Sends one request; returns what it wrote into param0.
     uint32_t request(int32_t code, uint32_t p0 = 0, uint32_t p1 = 0, void* target = nullptr) {
         call()->request = code;
         call()->param0 = p0;

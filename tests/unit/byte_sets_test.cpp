@@ -1,5 +1,5 @@
-// The byte sets the commands share, held to the ranges of the blank tables they scan: at
-// compile time, so that a set changed by a byte fails the build of the tests.
+// The byte sets the commands share, held to their ranges of the blank tables (blank_tables.h)
+// at compile time: a set changed by a byte fails the build of the tests.
 #include "blank_tables.h"
 
 #include "text/engine/byte_sets.h"

@@ -1,8 +1,8 @@
 // A text placed in a mapping of its own, so that a scan that reads past it fails in every
-// build: the page after the text cannot be read, and a read that reaches it faults. The
-// bytes between the text and that page, and those before the text, the address sanitizer
-// reports when read (before it, from the 8-byte granule it starts in); the page before
-// them cannot be read either.
+// build: the page after the text cannot be read. Under the address sanitizer a read of the
+// bytes between the text and that page fails too, and so does a read before the text, except
+// in the 8-byte granule the text starts in. The page before the mapping's bytes cannot be
+// read either.
 #pragma once
 
 #include <sanitizer/asan_interface.h>

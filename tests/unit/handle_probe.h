@@ -30,8 +30,8 @@ inline uint32_t LockCount(tav::MemHandle h) {
     return mem == nullptr ? 0 : GlobalFlags(mem) & GMEM_LOCKCOUNT;
 }
 
-// 1 when a slot is free at or after the table's hint and the system has more than `bytes`
-// free once it has compacted its heap; else 0.
+// 0 when the hint is past the table, or its slot is taken and it is the last; otherwise 1
+// when the system has more than `bytes` free once it has compacted its heap, else 0.
 inline uint16_t MemoryAvailable(uint32_t bytes) {
     tav::HandleTable* t = tav::Host.handles;
     if (t == nullptr || t->hint >= t->capacity) return 0;

@@ -1,4 +1,4 @@
-// A call built once and run many times: each run must answer for itself, although the
+// A call built once and run many times: each run's result is its own, although the
 // result's storage is kept from one run to the next.
 #include <gtest/gtest.h>
 

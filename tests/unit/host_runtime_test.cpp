@@ -152,7 +152,7 @@ TEST_F(HostRuntime, TakesOverResultsOfEachKind) {
         EXPECT_EQ(r.error, 0) << c.what;
         EXPECT_EQ(r.value.type, c.type) << c.what;
         EXPECT_EQ(FormatValue(r.value), c.printed) << c.what;
-        // An H block is the host's to free, and it has.
+        // An H block is the host's to free, and the host freed it.
         EXPECT_TRUE(rt.lastHandleReport().clean()) << c.what;
     }
 }

@@ -19,7 +19,7 @@ void CollectMisuse(NativeMemoryMisuse misuse, HGLOBAL mem, UINT lockCount) {
 }
 
 namespace {
-// Before any test runs, and for the whole program: a misuse outside a test fails it too.
+// Before any test runs, and for the whole program: a misuse outside a test fails the run too.
 [[maybe_unused]] const NativeMemoryMisuseHandler installed = NativeOnMemoryMisuse(&CollectMisuse);
 }  // namespace
 

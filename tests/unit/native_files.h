@@ -1,5 +1,5 @@
-// Scratch folders and files for the tests of the file and printing commands, and the
-// checks that every path of a command closed what it opened.
+// Scratch folders and files for the tests of the file and printing commands, the folder a
+// test works in, and the folder the stand-in's OpenFile searches.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -141,7 +141,7 @@ TEST_F(BitmapFile, FailuresLeaveNoFile) {
 }
 
 TEST_F(BitmapFile, AFileAnotherHolderKeepsOpenWithoutSharingIsNotWritten) {
-    // The status TAVRIN answers 6 for. The holder opens the file as another program would,
+    // TAVRIN's status 6. The holder opens the file as another program would,
     // sharing it with nobody; the file keeps what it held.
     const std::string name = path("held.bmp");
     HANDLE held = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -109,7 +109,7 @@ TEST_F(PrintJob, DocumentThatCannotStartPrintsNothing) {
     DeleteDC(dc);
 }
 
-// Wherever the user's cancel lands, the job still answers 0, the dialog destroys itself once,
+// Wherever the user's cancel lands, the job still returns 0, the dialog destroys itself once,
 // and the document is not ended after it:
 // - as Wine does it: the abort procedure runs once inside StartDocA, finds the button's
 //   message, and StartDocA then fails: no page and no EndDoc;

@@ -21,7 +21,7 @@
 #endif
 #endif
 #ifdef TAV_SOAK_ASAN
-// The address sanitizer's own count (its allocator stands in for malloc's).
+// The address sanitizer's own count (its allocator replaces malloc's).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>

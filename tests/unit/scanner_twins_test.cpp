@@ -109,7 +109,7 @@ TEST_P(ScannerTwins, CopiesAndLineJoinsAgreeOnTheHardTexts) {
 // ATDELIM's starts, before, at and past the edges of the text and of its pieces.
 const std::vector<int32_t> DelimiterStarts = {-1, 0, 1, 2, 15, 16, 17, 31, 32, 33, 64, 128, 129, 130, 400};
 
-// ATDELIM's own delimiters: a few bytes (ranges of their own), many (the table's build).
+// ATDELIM's own delimiters: a few bytes (a range each), and more than eight (the full build).
 struct DelimiterSet {
     std::string bytes;
     ByteClass byteClass;

@@ -65,7 +65,7 @@ struct HeldAtRaise {
     int lockedArguments = 0;  // argument blocks still locked
 };
 
-// A case of a command that answers an integer for a text and, when given, its flags.
+// A case of a command that returns an integer for a text and, when given, its flags.
 struct IntegerCase {
     std::string text;
     std::optional<int32_t> flags;
@@ -159,7 +159,7 @@ public:
     }
 
     // Sends a command straight to the library as a nested request, its arguments character
-    // values, and answers the text or integer it returned ("" when nothing came back).
+    // values, and returns the text or integer it returned ("" when nothing came back).
     Value Nested(tav::CommandHandler handler, const std::vector<Value>& args) {
         std::vector<uint64_t> words(
             (offsetof(tav::HostCall, argBlock) + tav::ArgBlockSize(static_cast<int>(args.size())) + 7) / 8);
@@ -216,7 +216,7 @@ private:
             const uint32_t system = t.block(i);
             if (system == 0) continue;
             const uint8_t* data = rt.blockData(i);
-            if (data == nullptr) continue;  // a slot the table-full fault stands in
+            if (data == nullptr) continue;  // a slot the table-full fault filled with a marker
             uint16_t tag = 0;
             std::memcpy(&tag, data - tav::BlockHeaderSize, sizeof tag);
             if (tag == tav::LibraryTag) ++held_.libraryBlocks;

@@ -71,7 +71,7 @@ TEST(TextWrap, Cases) {
 }
 
 TEST(TextWrap, LinesAcrossPieceBoundariesCountAsOne) {
-    // 500 short lines' worth, then one long line straddling byte 512.
+    // 495 bytes of short lines, then one long line straddling byte 512.
     std::string head;
     while (head.size() < 490) head += "0123456789\n";
     std::string line = Chars(100, 'L');

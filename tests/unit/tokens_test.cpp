@@ -94,7 +94,7 @@ TEST_P(TokensOnPath, AtdelimCases) {
                 args.push_back(c.delimiters ? Value::Text(*c.delimiters) : Value::None());
             if (c.flags || c.start) args.push_back(Value::Integer(c.flags.value_or(0)));
             if (c.start) args.push_back(Value::Integer(*c.start));
-            // A field of no bytes gives no text at all, and with it the default answer.
+            // A field of no bytes gives no text at all, and with it the default result.
             const int32_t expected = form == Form::Field && c.text.empty() ? 0 : c.expected;
             ExpectInteger(Call("ATDELIM", args), expected, Quoted(c.text) + " as a " + FormName(form));
         }

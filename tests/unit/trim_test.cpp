@@ -85,16 +85,15 @@ TEST_P(TrimOnPath, To1lineCases) {
         {"\r\n\r\n", {}, "; ; "},
         {" a \t\v\f\x1a\0 "s, {}, " a \t\v\f\x1a\0 "s},
         {"x\n\ry", {}, "x; y"},
-        // Long runs of line feeds fill the result long before the text ends: what is left
-        // then is joined through blocks on the stack when it is shorter than 192 bytes, and
-        // byte by byte when it is longer.
+        // Long runs of line feeds fill the result long before the text ends: the rest is then
+        // joined by a narrower path where there is one, and at last byte by byte.
         {a16 + std::string(250, '\n') + "b", {}, a16 + "b"},
-        {a16 + std::string(190, '\n') + "b", {}, a16 + "b"},  // 191 bytes of text left then
-        {a16 + std::string(191, '\n') + "b", {}, a16 + "b"},  // 192 bytes of text left then
+        {a16 + std::string(190, '\n') + "b", {}, a16 + "b"},  // 191 bytes left to the byte loop
+        {a16 + std::string(191, '\n') + "b", {}, a16 + "b"},  // 192 bytes left to the byte loop
         {std::string(250, '\n') + "b", {}, "b"},
         {std::string(250, '\n') + "b\r\nc", {}, "b; c"},
         {a16 + Cycle("\r\n", 250) + std::string(250, '\n') + "b", {}, a16 + Cycle("; ", 250) + "b"},
-        // CR LF pairs keep the result as long as the text: the pieces take it to its tail.
+        // CR LF pairs keep the result as long as the text, so the vector loop runs to its tail.
         {a16 + Cycle("\r\n", 500) + "b", {}, a16 + Cycle("; ", 500) + "b"},
     };
     for (const TrimCase& c : cases)

@@ -175,8 +175,8 @@ TEST(VectorPath, TestsCanNarrowThePathAndWidenItBackToTheBest) {
     EXPECT_EQ(ActiveVectorPath(), BestVectorPath());
 }
 
-// A path the processor lacks is refused, and the kernels stay where they were: nothing
-// stands in for it.
+// A path the processor lacks is refused, and the kernels stay where they were: no other path
+// runs in its place.
 TEST(VectorPath, APathIsTakenOnlyWhereTheProcessorHasIt) {
     EXPECT_TRUE(HasVectorPath(EveryVectorPath[0]));
     for (VectorPath path : EveryVectorPath) {
@@ -269,9 +269,9 @@ const ScannerFamily ScannerFamilies[] = {
 };
 // clang-format on
 
-// A kernel of a wider path would give the same answers on a processor that has it, and fault
+// A kernel of a wider path would give the same results on a processor that has it, and fault
 // on one that has not: the kernels count their calls by path, and a forced path must have
-// run its own and none of a path after it in the list (narrower ones it may hand work to).
+// run its own and none of a path after it in the list (it may pass work to narrower ones).
 TEST_P(VectorPaths, AForcedPathRunsItsOwnKernelsAndNoneOfAWiderOne) {
 #ifndef TAV_KERNEL_COUNTS
     GTEST_SKIP() << "this build counts no kernels (TAV_KERNEL_COUNTS is off)";
