@@ -15,7 +15,9 @@
 # file and folder, its mode, owner, size and contents; no new one, none gone) and the modes of the
 # environment's folder, which is there before the environment starts, and of the two above it.
 #
-#   tests/machine_scheduler.sh [PATTERN...]     the checks to run (default: those that print)
+#   tests/machine_scheduler.sh [PATTERN...]     the checks to run (default: five that print,
+#                                               wine/printers, printfile, print_pdf, print_opendc
+#                                               and print_noprinter)
 #
 # Needs root and unshare(1). Everything it starts it stops, and the namespace goes with it.
 # Environment: WL (the state folder; this test's environment is $WL/machine-scheduler).
