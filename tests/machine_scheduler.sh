@@ -3,7 +3,7 @@
 # CUPS scheduler runs with queues of its own and a default printer of its own.
 #
 # All of it happens in a mount and network namespace of this test's own (unshare), so that this
-# machine's real scheduler and files are out of reach: empty folders stand in for /etc/cups (with
+# machine's real scheduler and files are out of reach: empty folders are mounted over /etc/cups (with
 # the machine's configuration files copied in), /run/cups, /var/spool/cups, /var/cache/cups and
 # /var/log/cups, and /usr/lib/cups and /usr/share/ppd are read-only. There a "machine" scheduler
 # starts the way the system starts it (its configuration, the default socket), with the queues
@@ -15,7 +15,9 @@
 # file and folder, its mode, owner, size and contents; no new one, none gone) and the modes of the
 # environment's folder, which is there before the environment starts, and of the two above it.
 #
-#   tests/machine_scheduler.sh [PATTERN...]     the checks to run (default: those that print)
+#   tests/machine_scheduler.sh [PATTERN...]     the checks to run (default: five that print,
+#                                               wine/printers, printfile, print_pdf, print_opendc
+#                                               and print_noprinter)
 #
 # Needs root and unshare(1). Everything it starts it stops, and the namespace goes with it.
 # Environment: WL (the state folder; this test's environment is $WL/machine-scheduler).
@@ -44,7 +46,7 @@ if [ "${1:-}" != --inside ]; then
   [ "$(id -u)" = 0 ] || { echo "FAIL machine scheduler: needs root"; exit 1; }
   mkdir -p "$WL"
   # A folder the environment finds already there, in a mode that lets lp (who runs the printers'
-  # backends) through but is not the one the environment gives a folder of its own.
+  # backends) through but is not the 0755 it gives a folder it makes.
   { mkdir -p "$OWN_WL" && chmod 0711 "$OWN_WL"; } || { echo "FAIL machine scheduler: cannot make $OWN_WL"; exit 1; }
   folder_record >"$WL/folders-before.txt"
   home_record >"$WL/home-before.txt" || { echo "FAIL machine scheduler: cannot record $HOME"; exit 1; }

@@ -13,8 +13,9 @@ passes: a table of what every file has, then one line per finding. Exits 1 when 
   - is a DLL with the console's subsystem;
   - has no check of the stack protector's guard in its code.
 
-    pe_images.py --imports LIST FILE...        check the files; names in the table are given
-                                               relative to the first FILE's folder with --root
+    pe_images.py --imports LIST [--root DIR] FILE...
+                                               check the files; the table names them relative
+                                               to DIR
     pe_images.py --imports LIST --faults FILE  put each fault above into a copy of FILE in turn
                                                and exit 1 unless the check finds every one
 

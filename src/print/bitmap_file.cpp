@@ -10,7 +10,7 @@ namespace tav {
 
 namespace {
 
-// A file CreateFileA made: it answers INVALID_HANDLE_VALUE for none.
+// A file CreateFileA made; INVALID_HANDLE_VALUE means none.
 struct CreatedFile {
     using Handle = HANDLE;
     static HANDLE none() { return INVALID_HANDLE_VALUE; }
@@ -46,7 +46,7 @@ uint16_t WriteBitmapFile(HGLOBAL dib, const char* path) {
     fileHeader.bfSize = static_cast<DWORD>(dibSize + sizeof fileHeader);
     fileHeader.bfOffBits = static_cast<DWORD>(sizeof fileHeader + prefix);
     DWORD written = 0;
-    // Without its whole file header the file is no picture, whatever follows: nothing does.
+    // A file without its whole header is no picture: nothing more is written.
     if (TAV_FAILED(
             !WriteFile(file.get(), &fileHeader, sizeof fileHeader, &written, nullptr) || written != sizeof fileHeader,
             "WriteFile", trace::Text("file", path), trace::Number("bytes", sizeof fileHeader),

@@ -1,5 +1,5 @@
-// Storing a packed DIB as a Windows bitmap file: a 14-byte file header, then the block's
-// own bytes.
+// Storing a packed DIB as a Windows bitmap file: a 14-byte file header, then the DIB's
+// header, colour table and pixels as its block holds them.
 #pragma once
 
 #include <cstdint>

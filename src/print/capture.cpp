@@ -12,11 +12,11 @@ static_assert(sizeof(BITMAP) == 24);
 
 namespace {
 
-// The largest palette a logical palette's 16-bit count and the system palette can have.
+// The largest system palette: a display of 8 bits or fewer has one.
 constexpr uint64_t MaxPaletteColors = 256;
 
-// The screen's context with a palette realized in the foreground, put back as it was
-// (the replaced palette in the background) and released when the guard goes.
+// The screen's context with a palette realized in the foreground. The guard selects the
+// replaced palette back (in the background) and releases the context.
 class ScreenWithPalette {
 public:
     explicit ScreenWithPalette(HPALETTE palette) : screen_(GetDC(nullptr)) {
@@ -76,8 +76,8 @@ HBITMAP CaptureScreenRect(const RECT& rect) {
         }
         const int w = r.right - r.left;
         const int h = r.bottom - r.top;
-        // A size of 0 would still give a bitmap (of one monochrome pixel): nothing lies on
-        // the display, so there is nothing to take.
+        // Nothing lies on the display, so there is nothing to take: a size of 0 would still
+        // give a bitmap (of one monochrome pixel).
         if (w > 0 && h > 0) bitmap = CreateCompatibleBitmap(display, w, h);
         TAV_REFUSED_IF(w > 0 && h > 0 && bitmap == nullptr, "CreateCompatibleBitmap", trace::Number("width", w),
                        trace::Number("height", h));
@@ -109,8 +109,8 @@ HPALETTE CopySystemPalette() {
     if (TAV_FAILED(screen == nullptr, "GetDC", trace::Note("the screen"))) return nullptr;
     HPALETTE palette = nullptr;
     const uint64_t colors = DeviceColorCount(screen);
-    // Above 8 bits there is no system palette, and the image is true-colour anyway: the
-    // conversion then goes through the stock palette.
+    // Above 8 bits there is no system palette and the image is true colour: MakePackedDib
+    // then takes the stock palette.
     if (colors <= MaxPaletteColors) {
         const auto n = static_cast<UINT>(colors);
         GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n * sizeof(PALETTEENTRY) + 8));
@@ -150,7 +150,7 @@ HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette) {
     if (TAV_FAILED(!dib, "GlobalAlloc", trace::Number("bytes", InfoHeaderSize + ColorTableBytes(&header))))
         return nullptr;
     {
-        // The platform fills in what the image needs: its size above all.
+        // With no bits to write, GetDIBits fills in the header: the image's size above all.
         GlobalLockGuard lock(dib.get());
         if (lock.data() == nullptr) return nullptr;
         std::memcpy(lock.data(), &header, sizeof header);

@@ -12,7 +12,8 @@ namespace tav {
 // on the display or the capture fails. The caller frees the block.
 HGLOBAL CaptureToDib(const RECT& rect);
 
-// The display's pixels of the rectangle, cut to the display, as a display-compatible bitmap.
+// CaptureToDib's first step: the display's pixels of the rectangle, by the same rules, as a
+// display-compatible bitmap.
 HBITMAP CaptureScreenRect(const RECT& rect);
 
 // The system palette as a logical palette, when the display has one (8 bits or fewer).
@@ -23,7 +24,7 @@ HPALETTE CopySystemPalette();
 uint64_t DeviceColorCount(HDC dc);
 
 // A display-compatible bitmap converted to a packed DIB through the palette (the stock
-// default palette when null).
+// default palette when null). Null when a call fails; the caller frees the block.
 HGLOBAL MakePackedDib(HBITMAP bitmap, HPALETTE palette);
 
 }  // namespace tav

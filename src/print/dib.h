@@ -1,6 +1,6 @@
-// The layout of a packed device-independent bitmap: a BITMAPINFOHEADER, its colour
-// table, then the pixel rows, bottom row first, in one block. These rules read nothing
-// but the header, so they hold the same on every platform.
+// The layout of a packed device-independent bitmap: a header, its colour table, then the
+// pixel rows, bottom row first, in one block. These rules read only the header, so they
+// hold on every platform.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +21,10 @@ static_assert(sizeof(RGBQUAD) == 4);
 constexpr uint32_t InfoHeaderSize = 40;
 
 // Entries of the colour table: biClrUsed when an info header sets it, else what the bit
-// count needs (2, 16 or 256; none above 8 bits).
+// count needs (2, 16 or 256 for 1, 4 or 8 bits; none for any other).
 uint16_t ColorTableEntries(const void* header);
-// Bytes of the colour table: 4 per entry after an info header, 3 after a core header.
+// Bytes of the colour table: 4 per entry after an info header (40 bytes), 3 after a header
+// of any other size (read as a core header).
 uint32_t ColorTableBytes(const void* header);
 // Where the pixel rows start, for a header at the start of its block.
 uint8_t* DibPixels(void* header);

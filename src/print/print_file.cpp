@@ -1,6 +1,7 @@
-// PRINTFILE(printer, file [, textMode]): a file's bytes sent to a named printer through the
-// spooler, as one document of data type RAW, unchanged or with the simple text handling of
-// text_wrap. The outcome is a result code, never an error.
+// Raw file printing: a file's bytes sent to a named printer through the spooler, as one
+// document of data type RAW. The outcome is a result code, never a host error.
+//   PRINTFILE(printer, file [, textMode])   0 when sent, or why not (-1 to -6); a textMode
+//                                           not 0 sends the file as text (text_wrap.h)
 #include <optional>
 
 #include "bridge/args.h"
@@ -85,8 +86,8 @@ int32_t ReadName(const ArgRecord& record, std::optional<TerminatedText>& name) {
 }
 
 int32_t SendFile(ArgBlock* args) {
-    // Declared in this order so that leaving releases the file, the printer, the block,
-    // then the file name and the printer name.
+    // The locals go in reverse order: the file, the printer, the block, then the file name
+    // and the printer name.
     std::optional<TerminatedText> printerName;
     std::optional<TerminatedText> fileName;
 

@@ -9,10 +9,10 @@
 
 namespace tav {
 
-// The base scale follows the resolution (1, 2, 4 or 8); an enlargement of 0 keeps it,
-// one of 1.5 asks for one and a half times it, anything else for twice it, each only
-// when the enlarged image still fits the page.
-// Printer pixels per screen pixel, the same across and down.
+// Printer pixels per screen pixel, the same across and down. The base follows the higher of
+// the two resolutions: 1 below 300 dpi, 2 from 300, 4 from 600, 8 from 1200. An enlargement
+// of 0 keeps it, 1.5 (give or take 0.00001) takes one and a half times it but not below
+// 300 dpi, any other value twice it; each only when the enlarged image still fits the page.
 double ChoosePrintScale(int dpiX, int dpiY, int pageWidth, int pageHeight, int imageWidth, int imageHeight,
                         double enlargement);
 

@@ -31,7 +31,7 @@ HDC SelectPrinter(int showDialog) {
     dialog.lStructSize = sizeof dialog;
     dialog.Flags = showDialog != 0 ? PD_RETURNDC : PD_RETURNDC | PD_RETURNDEFAULT;
     BOOL chosen = PrintDlgA(&dialog);
-    // The dialog's blocks are ours whatever it answered; only the names are kept.
+    // The dialog's blocks are ours whatever it returned; only the names are kept.
     GlobalBlock devMode(dialog.hDevMode);
     GlobalBlock devNames(dialog.hDevNames);
     if (TAV_FAILED(!chosen || dialog.hDC == nullptr, "PrintDlgA",

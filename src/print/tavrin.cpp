@@ -1,7 +1,8 @@
-// TAVRIN([windowChoice [, windowTitle [, copies [, enlargement [, fileName]]]]]): prints
-// one of the host's windows, or the whole screen, as the display shows it, on the default
-// printer; or writes the picture to a bitmap file. The outcome is a result code, never an
-// error.
+// Window printing: the picture of one of the host's windows, or of the whole screen, as the
+// display shows it. The outcome is a result code, never a host error.
+//   TAVRIN([windowChoice [, windowTitle [, copies [, enlargement [, fileName]]]]])
+//                  0 when done, or why not (1 to 6): the picture printed on the default
+//                  printer, or written to a bitmap file
 #include <cstring>
 #include <optional>
 
@@ -37,8 +38,8 @@ constexpr char DefaultBitmapFile[] = ".\\bitmap.bmp";
 constexpr int MinCopies = -9;
 constexpr int MaxCopies = 1000;
 
-// The printer context TAVRIN opens for itself, deleted on every way out. A context that
-// OPENDC left in the slot is only let go: a variable may still hold it and use it.
+// The printer context TAVRIN opens for itself, deleted on every way out. One that OPENDC
+// left in the slot is forgotten, not deleted: a variable may still hold it.
 class PrinterSlot {
 public:
     PrinterSlot() { PrinterContext = nullptr; }
@@ -50,8 +51,8 @@ public:
     PrinterSlot& operator=(const PrinterSlot&) = delete;
 };
 
-// What one call holds until its exit steps; the members go in reverse order: the printer
-// context first, then the image, then the file name's lock.
+// What one call holds until its exit steps. The members go in reverse order: the printer
+// context, the image's lock, the image, then the file name.
 struct TavrinCall {
     std::optional<TerminatedText> fileName;
     GlobalBlock dib;
@@ -81,7 +82,8 @@ struct TavrinRequest {
     double enlargement = 0;
 };
 
-// Checks the arguments in their order; the file name is made a terminated string here.
+// Reads arguments 1, 3, 4 and 5, in that order (ChooseWindow reads the title, argument 2,
+// when the choice needs it); the file name becomes a terminated string here.
 int32_t ReadArguments(ArgBlock* args, TavrinCall& call, TavrinRequest& request) {
     request.windowChoice = IntegerArgOr(args, 1, 0);
     const std::optional<int32_t> copies = CheckedIntegerArgWithin(args, 3, MinCopies, MaxCopies, 1);

@@ -1,5 +1,5 @@
-// The text mode of raw file printing: long lines broken at 80 columns, a trailing
-// Ctrl-Z end-of-file mark dropped, and a form feed to end the document. Plain byte
+// The text mode of raw file printing: long lines broken at 80 columns, a Ctrl-Z that ends
+// a piece of the file as read dropped, and a form feed to end the document. Plain byte
 // processing over the pieces in which the file is read, so it runs on any machine.
 #pragma once
 

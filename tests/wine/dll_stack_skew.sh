@@ -1,5 +1,5 @@
 # tavrin.dll runs its text commands on a stack aligned to 4 bytes only, as a host built by
-# another compiler may call it (tools/stack_skew.c): every answer is the aligned call's.
+# another compiler may call it (tools/stack_skew.c): every result is the aligned call's.
 set -u
 src=$TAV_ROOT/tests/wine/tools/stack_skew.c
 i686-w64-mingw32-gcc -O2 -Wall -o stack_skew.exe "$src" || { echo "cannot build stack_skew.exe"; exit 1; }

@@ -1,13 +1,13 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # The release package as a publisher signs it (scripts/package --sign), with a throwaway authority
-# and code-signing certificate made here (tests/signing.bash): tavrin.dll, diagnostic/tavrin.dll
+# and code-signing certificate made here (tests/signing.bash). tavrin.dll, diagnostic/tavrin.dll
 # and tavhost.exe carry an Authenticode signature that osslsigncode verifies against that
-# authority and not against another; a byte changed after signing fails it; SHA256SUMS names the
-# signed files, which still pass the review's checks; the key as PEM files and as a PKCS#12 file
-# give the same bytes, and so does a second run, while the unsigned default carries no signature;
-# the PKCS#12 password is on no command line and in no output; --timestamp adds a timestamp that
-# verifies (from a timestamp server of the test's own, on the loopback address); and under Wine
-# the package's tavhost.exe loads the signed tavrin.dll and its examples give their results.
+# authority and not against another, and a byte changed after signing fails it. SHA256SUMS names
+# the signed files, which still pass the review's checks. The key as PEM files and as a PKCS#12
+# file gives the same bytes, and so does a second run; the unsigned default carries no signature.
+# The PKCS#12 password is on no command line and in no output. --timestamp adds a timestamp that
+# verifies (from a timestamp server of the test's own, on the loopback address). Under Wine the
+# package's tavhost.exe loads the signed tavrin.dll and its examples give their results.
 # Windows versions: default only (prints)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"

@@ -30,7 +30,7 @@ OUT
 
 [ "$($PICTURE header colours.bmp)" = "317 211 24 54 0" ] || fail "colours.bmp: $($PICTURE header colours.bmp)"
 [ "$(stat -c %s colours.bmp)" = $((54 + 952 * 211)) ] || fail "colours.bmp has $(stat -c %s colours.bmp) bytes"
-# The two boxes, exactly as drawn: 100 x 50 each, 180 pixels apart.
+# The two boxes, exactly as drawn: 100 x 50 each, the blue one 180 pixels right of the green.
 read -r green gx0 gy0 gx1 gy1 < <($PICTURE colours colours.bmp 0,255,0)
 read -r blue bx0 by0 bx1 by1 < <($PICTURE colours colours.bmp 0,0,255)
 [ "$green" = 5000 ] && [ $((gx1 - gx0)) = 100 ] && [ $((gy1 - gy0)) = 50 ] || fail "green box: $green $gx0 $gy0 $gx1 $gy1"

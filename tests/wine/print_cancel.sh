@@ -1,9 +1,8 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # The progress dialog's Cancel button ends a print job with 0 and nothing printed. The
-# button is pressed from outside tavhost.exe (tools/cancel_hook.c): the moment the dialog
+# button is pressed from outside tavhost.exe (tools/cancel_hook.c), the moment the dialog
 # gives it the focus, before the document starts. Wine asks the abort procedure once, as
-# the document starts; the press is then in the queue, the procedure's pump delivers it,
-# and the document is not started.
+# the document starts: its message pump delivers the press, and the document is not started.
 # Windows versions: default only (prints)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"

@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2015  # "test && test || fail" fails on either test
 # On an 8-bit palette display TAVRIN's pictures are 8-bit DIBs with 256 colours in their table,
-# the 20 static colours at its ends. (On Windows the table is the system palette that the
-# capture selects; Wine's takes it from the bitmap, a default table of its own with the static
-# colours in their places, whatever palette the screen's context holds: programs/capture_check
+# the 20 static colours at its ends. On Windows the table is the system palette the capture
+# selects. Wine takes it from the bitmap instead: a default table of its own with the static
+# colours in their places, whatever palette the screen's context holds. (programs/capture_check
 # holds the statics and every pixel to the screen.)
 set -u
 . "$TAV_ROOT/tests/wine/lib/print.bash"

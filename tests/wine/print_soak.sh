@@ -7,9 +7,9 @@
 #
 # TAV_SOAK_CALLS sets the window's pictures to a file (default 10000, about 40 s in all with
 # the other rows, a tenth as many prints of the window, a twenty-fifth as many pictures and a
-# hundredth as many prints of the screen). A longer run, say 40000 with TAV_WINE_TIMEOUT=900,
-# reaches past what Wine's own handle table holds (65,536) for a leak of a DC per call, so the
-# captures themselves then fail.
+# hundredth as many prints of the screen). A longer run, say 40000 (46,000 calls) with
+# TAV_WINE_TIMEOUT=900, fills Wine's own table of 65,536 GDI handles when each call leaves two
+# objects behind (a capture's two device contexts, say): the captures themselves then fail.
 #
 # The jobs go to a file of this check instead of the PDF printer: Wine's spooler setting for
 # the default printer's port sends them there, and is taken away again when the check ends.

@@ -1,9 +1,9 @@
 # The stack protector's guard of the Windows images (src/platform/stack_guard.cpp), as a program
-# and tavrin.dll see it when they run (tools/stack_guard.cpp): set before the first function of
-# ours starts, other than the value in the file and than the last process's; and a write past a
-# buffer ends the process at once with STATUS_STACK_BUFFER_OVERRUN, before any handler of the
-# program's runs or the function returns, whether the function's check or the fortified call
-# catches it.
+# and tavrin.dll see it when they run (tools/stack_guard.cpp). It is set before the first
+# function of ours starts, and differs from the word in the file and between two processes. A
+# write past a buffer ends the process at once with STATUS_STACK_BUFFER_OVERRUN, before any
+# handler of the program's runs or the function returns, whether the function's check or the
+# fortified call catches it.
 # Windows versions: default only (the guard and its end do not depend on the version)
 set -u
 fail() { echo "FAIL: $*"; exit 1; }

@@ -1,6 +1,6 @@
-# The Windows host starts under Wine and ends cleanly on a script that does nothing; asked with
-# --help it answers with its usage and success; a library that does not load is reported with the
-# system's number and its words for it.
+# The Windows host starts under Wine and ends cleanly on a script that does nothing; --help
+# prints its usage and exits 0; a library that does not load is reported with the system's
+# number and its words for it.
 set -u
 printf '* nothing to do\n' >empty.tav
 $TAVHOST empty.tav >out.txt 2>err.txt </dev/null

@@ -10,7 +10,8 @@
                                             pixels per bitmap pixel across; YSCALE down,
                                             default the same) with its top-left corner at
                                             (LEFT, TOP), on white paper all around
-Exit status 1 with a message when a check fails; reading only through PIL.
+Exit status 1 with a message when a check fails. Pixels are read through PIL; headers and
+colour tables straight from the file.
 """
 import struct
 import sys

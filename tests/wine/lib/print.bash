@@ -11,8 +11,8 @@ PDF=$TAV_PDF_DIR/ScreenPrint.pdf
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The window the picture checks take: red, a green box above a blue one. Its pure colours and
-# their places are what they look for in the pictures.
+# The window the picture checks take: red, with a green box and, to its right, a blue one. Its
+# pure colours and their places are what they look for in the pictures.
 # shellcheck disable=SC2034  # used by the checks that source this file
 COLOURS_WINDOW='WINDOW "Colours" AT 100, 200, 311, 517 FILL 255, 0, 0
 DRAW "Colours" BOX 30, 20, 80, 120 COLOR 0, 255, 0

@@ -1,7 +1,7 @@
 // The capture as TAVRIN calls it, from the library's own objects in this process: the block
-// CaptureToDib hands on (unlocked, and as large as its header says), the rectangles it
-// takes the whole display for or gives nothing for, and, pixel for pixel, that the picture
-// is what the screen shows there, on a palette screen through the system's static colours.
+// CaptureToDib returns (unlocked, and as large as its header says), the rectangles that take
+// the whole display or nothing, and that the picture is, pixel for pixel, what the screen
+// shows there (on a palette screen, through the system's static colours).
 //
 //   capture_check      on the screen of DISPLAY (any depth; a palette screen adds its checks)
 //

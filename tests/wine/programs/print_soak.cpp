@@ -13,9 +13,9 @@
 // than a kilobyte, private bytes by more than a page and a page per 64 calls, or the host's
 // handle table kept a block, and 2 when it could not start.
 //
-// Windows answers the count of GDI objects with GetGuiResources; Wine does not (a stub that
-// answers 0 with ERROR_CALL_NOT_IMPLEMENTED), and the count is then taken from the process's
-// handle table, where Wine takes a handle's bare index for the live object in that slot.
+// Windows counts the GDI objects in GetGuiResources. Wine's is a stub that returns 0
+// (ERROR_CALL_NOT_IMPLEMENTED); the count then comes from asking GetObjectType of every index
+// of the handle table, where Wine takes a bare index for the live object in that slot.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -212,8 +212,8 @@ int Run(const std::string& library, long n) {
             std::printf("FAIL %s: %ld windows more\n", row.name, after.windows - before.windows);
             ok = false;
         }
-        // One block left behind per call is 16 bytes or more: over a row of 100 calls, more
-        // than a kilobyte, which no cache of the system's takes once.
+        // A block left behind per call is 16 bytes or more: over the shortest row (100 calls
+        // by default) more than a kilobyte, more than a cache of the system's takes at once.
         if (after.heapBytes - before.heapBytes > 1024) {
             std::printf("FAIL %s: the heap grew by %lld bytes\n", row.name, after.heapBytes - before.heapBytes);
             ok = false;

@@ -1,7 +1,7 @@
 /* A host of its own that calls tavrin.dll's text commands on a stack aligned to 4 bytes
  * only, as a host built by another compiler may: the call is made with the stack pointer
- * 4, 8 and 12 bytes off a 16-byte boundary, and every answer must be the one the aligned
- * call gave. A vector spill the compiler took to be aligned would fault instead.
+ * 4, 8 and 12 bytes off a 16-byte boundary, and every result must be the aligned call's.
+ * A vector spill the compiler took to be aligned would fault instead.
  *
  *   stack_skew.exe TAVRIN.DLL      prints one line per call that differs, then "N calls, M differ"
  */
@@ -55,7 +55,7 @@ static Dispatch dispatch;
 static uint8_t handleTable[4 + 4 * 256];
 static uint8_t slotTable[6 + 4 * 64];
 
-/* What the last call answered. */
+/* The last call's result. */
 static char resultType;
 static int32_t resultInt;
 static char resultText[16384];
@@ -132,7 +132,7 @@ static HostValue integer(int32_t value) {
     return v;
 }
 
-/* One answer, as text, for comparing. */
+/* The last call's result as text, for comparing. */
 static void answer(char* out, size_t room) {
     if (raised != 0) snprintf(out, room, "error %ld", (long)raised);
     else if (resultType == 'C' || resultType == 'V' || resultType == 'H')
@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     dispatch(&attach);
     const CommandTable* table = (const CommandTable*)(uintptr_t)attach.param0;
 
-    /* Prose of three lengths: short ones take the narrow path, long ones the wide one. */
+    /* Prose of three lengths: 20 bytes is less than an AVX2 vector (the SSE2 kernels take it
+     * there), 100 and 5000 take the widest path. */
     static char prose[6000], upper[6000], property[6000];
     const char* line = "lorem ipsum dolor sit amet, consectetur adipiscing elit; sed do WORD eiusmod\r\n";
     for (size_t i = 0; i < sizeof prose; ++i) prose[i] = line[i % strlen(line)];
