@@ -444,21 +444,6 @@ TEST(TraceCalls, OtherRequestsWriteNothing) {
 
 // --- refusal lines where the commands meet them ----------------------------------------
 
-// The current folder while the guard lives, so that the names in the lines stay short.
-class InFolder {
-public:
-    explicit InFolder(const std::string& path) {
-        if (getcwd(saved_, sizeof saved_) == nullptr) saved_[0] = 0;
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~InFolder() {
-        if (saved_[0] != 0 && chdir(saved_) != 0) ADD_FAILURE() << "cannot return to " << saved_;
-    }
-
-private:
-    char saved_[4096];
-};
-
 void ClearNativeFaults() {
     NativeSetAllocationLimit(0);
     NativeFailReadAfter(0);
@@ -468,7 +453,7 @@ void ClearNativeFaults() {
 
 TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
     filetest::ScratchFolder folder;
-    InFolder here(folder.path());
+    filetest::InFolder here(folder.path());
     filetest::WriteFile("a.txt", "abc");
     filetest::WriteFile("b.txt", "xy");
     NativeAddPrinter("Office", folder.path());
@@ -528,7 +513,7 @@ TEST(TraceRefusalSites, TheFileAndRawPrintCommandsSayWhichCallRefusedAndWhy) {
 // the sizes, for the file and each of its two writes.
 TEST(TraceRefusalSites, TheBitmapFileSaysWhichCallRefused) {
     filetest::ScratchFolder folder;
-    InFolder here(folder.path());
+    filetest::InFolder here(folder.path());
     HGLOBAL dib = tavtest::PackedDib(tavtest::InfoHeader(1, 1, 24));
     ASSERT_NE(dib, nullptr);
     struct Case {
