@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/before_after.h"
+#include "text/before_after_spans.h"
 #include "text/char_class.h"
 #include "text/span_result.h"
 #include "text/tokens.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/unit/blank_tables.h"
-#include "text/before_after.h"
+#include "text/before_after_spans.h"
 #include "text/char_class.h"
 #include "text/tokens.h"
 #include "text/trim.h"

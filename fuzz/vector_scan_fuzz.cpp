@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/before_after.h"
+#include "text/before_after_spans.h"
 #include "text/char_class.h"
 #include "text/engine/kernels.h"
 #include "text/engine/plain.h"

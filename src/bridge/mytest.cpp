@@ -8,14 +8,6 @@
 
 namespace tav {
 
-uint32_t MagnitudeMod10000(int64_t value) {
-    // The magnitude as unsigned, so that the smallest value has one too.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    uint32_t r = 0;
-    for (int shift = 48; shift >= 0; shift -= 16) r = (r * 65536u + ((magnitude >> shift) & 0xFFFFu)) % 10000u;
-    return r;
-}
-
 // Neither the count nor the type letter is tested, as the command has always read. Its row
 // makes the argument optional; without one, the command reads what the host left in the
 // first record.

@@ -14,11 +14,12 @@ enum CutFlag : int32_t {
     CutLower = 8,
 };
 
-// The trimmed part of t[0 .. n-1] before, or after, the first occurrence of s[0 .. m-1]
-// (with CutAnyChar, of any one of its bytes), searched from t's first non-blank byte on.
-TextSpan BeforeSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
-TextSpan AfterSpan(const uint8_t* s, int32_t m, const uint8_t* t, int32_t n, int32_t flags);
-CaseChange CutCase(int32_t flags);
+// The fast scans, BeforeSpan and AfterSpan, are in before_after_spans.h.
+inline CaseChange CutCase(int32_t flags) {
+    if (flags & CutUpper) return CaseChange::Upper;
+    if (flags & CutLower) return CaseChange::Lower;
+    return CaseChange::None;
+}
 
 // The plain twins, which the fast scans are tested and fuzzed against (text/twins/,
 // in the tests' build alone).

@@ -51,8 +51,6 @@ constexpr ByteClass NameRuns[4] = {NameRun(false, false), NameRun(true, false), 
 
 }  // namespace
 
-bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }
-
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options) {
     const bool backwards = (options & DigitBackwards) != 0;
     const bool nonZero = (options & DigitNonZero) != 0;

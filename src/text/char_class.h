@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "text/engine/byte_sets.h"
+
 namespace tav {
 
 enum DigitOption : int32_t {
@@ -24,7 +26,7 @@ enum NonAlnumOption : int32_t {
 };
 
 // False for the code of a letter, digit or underscore; true for every other value.
-bool IsOddChar(int32_t code);
+inline bool IsOddChar(int32_t code) { return code < 0 || code > 255 || !IsIdentifier(static_cast<uint8_t>(code)); }
 
 // Positions count from 1 at the first byte; 0 means none.
 int32_t DigitPosition(const uint8_t* t, int32_t n, int32_t options);

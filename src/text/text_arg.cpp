@@ -47,6 +47,24 @@ bool ResolveField(HostRef& ref, TextArg& arg, int32_t& pendingError) {
     return true;
 }
 
+// Releases what `arg` holds; afterwards it holds nothing.
+void ReleaseTextArg(TextArg& arg) {
+    switch (arg.source) {
+    case TextSource::NoText: break;
+    case TextSource::InPlace: UnlockHandle(arg.argHandle); break;
+    case TextSource::FieldCopy:
+    case TextSource::VariableCopy:
+        UnlockHandle(arg.ownHandle);
+        FreeHandle(arg.ownHandle);
+        break;
+    }
+    arg.source = TextSource::NoText;
+    arg.bytes = nullptr;
+    arg.length = 0;
+    arg.argHandle = 0;
+    arg.ownHandle = 0;
+}
+
 }  // namespace
 
 TextArg::~TextArg() { ReleaseTextArg(*this); }
@@ -63,23 +81,6 @@ bool ResolveText(const RecordForm& form, TextArg& arg, int32_t& pendingError) {
     case RecordForm::Field: return ResolveField(*form.ref, arg, pendingError);
     default: return false;
     }
-}
-
-void ReleaseTextArg(TextArg& arg) {
-    switch (arg.source) {
-    case TextSource::NoText: break;
-    case TextSource::InPlace: UnlockHandle(arg.argHandle); break;
-    case TextSource::FieldCopy:
-    case TextSource::VariableCopy:
-        UnlockHandle(arg.ownHandle);
-        FreeHandle(arg.ownHandle);
-        break;
-    }
-    arg.source = TextSource::NoText;
-    arg.bytes = nullptr;
-    arg.length = 0;
-    arg.argHandle = 0;
-    arg.ownHandle = 0;
 }
 
 uint8_t* TextResult::allocate(uint32_t n, int32_t& pendingError) {

@@ -40,9 +40,6 @@ inline bool ResolveText(ArgRecord& record, TextArg& arg, int32_t& pendingError) 
     return ResolveText(FormOf(record), arg, pendingError);
 }
 
-// Releases what `arg` holds; afterwards it holds nothing.
-void ReleaseTextArg(TextArg& arg);
-
 // A text result under construction: its block, when it has one, is the command's and stays
 // locked while it is written and until the host has taken its copy (ReturnCopiedText).
 class TextResult {

@@ -50,12 +50,6 @@ TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
     return SpanFromTo(start, end);
 }
 
-CaseChange CtrimCase(int32_t flags) {
-    if (flags & CtrimUpper) return CaseChange::Upper;
-    if (flags & CtrimLower) return CaseChange::Lower;
-    return CaseChange::None;
-}
-
 namespace {
 
 // Each hands its command's result over while the text is held, and answers the pending

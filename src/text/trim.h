@@ -20,7 +20,11 @@ enum CtrimFlag : int32_t {
 
 // The part of t[0 .. n-1] that CTRIM keeps for these flags; empty when nothing is left.
 TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
-CaseChange CtrimCase(int32_t flags);
+inline CaseChange CtrimCase(int32_t flags) {
+    if (flags & CtrimUpper) return CaseChange::Upper;
+    if (flags & CtrimLower) return CaseChange::Lower;
+    return CaseChange::None;
+}
 
 // The plain twin, which the fast scan is tested and fuzzed against (text/twins/, in the
 // tests' build alone). The join's twins are in text/engine/plain.h.

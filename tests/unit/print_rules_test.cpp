@@ -16,21 +16,23 @@ using namespace tav;
 
 namespace {
 
-// A header at the start of a block big enough for any colour table the rules may name.
+// A header at the start of a block big enough for any colour table the rules may name, so
+// that the pixels' address the rules compute lies inside it, wherever the block is.
 struct HeaderBlock {
-    alignas(4) uint8_t bytes[64] = {};
+    std::vector<uint8_t> block = std::vector<uint8_t>(40 + 65536);
     HeaderBlock(uint16_t bits, uint32_t clrUsed = 0) {
         BITMAPINFOHEADER h = tavtest::InfoHeader(1, 1, bits);
         h.biClrUsed = clrUsed;
-        std::memcpy(bytes, &h, sizeof h);
+        std::memcpy(block.data(), &h, sizeof h);
     }
     static HeaderBlock core(uint16_t bits) {
         HeaderBlock b(0);
-        std::memset(b.bytes, 0, sizeof b.bytes);
+        std::memset(b.block.data(), 0, sizeof(BITMAPINFOHEADER));
         BITMAPCOREHEADER c{12, 1, 1, 1, bits};
-        std::memcpy(b.bytes, &c, sizeof c);
+        std::memcpy(b.block.data(), &c, sizeof c);
         return b;
     }
+    const uint8_t* bytes() const { return block.data(); }
 };
 
 TEST(DibLayout, ColourTableFollowsTheHeader) {
@@ -59,9 +61,9 @@ TEST(DibLayout, ColourTableFollowsTheHeader) {
         {"core header, 24 bits", HeaderBlock::core(24), 0, 0, 12},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ColorTableEntries(c.header.bytes), c.entries) << c.what;
-        EXPECT_EQ(ColorTableBytes(c.header.bytes), c.bytes) << c.what;
-        EXPECT_EQ(DibPixels(c.header.bytes) - c.header.bytes, static_cast<ptrdiff_t>(c.pixelsAt)) << c.what;
+        EXPECT_EQ(ColorTableEntries(c.header.bytes()), c.entries) << c.what;
+        EXPECT_EQ(ColorTableBytes(c.header.bytes()), c.bytes) << c.what;
+        EXPECT_EQ(DibPixels(c.header.bytes()) - c.header.bytes(), static_cast<ptrdiff_t>(c.pixelsAt)) << c.what;
     }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "property_cases.h"
-#include "text/before_after.h"
+#include "text/before_after_spans.h"
 #include "text/char_class.h"
 #include "text/engine/kernels.h"
 #include "text/engine/plain.h"

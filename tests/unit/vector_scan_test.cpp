@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/before_after.h"
+#include "text/before_after_spans.h"
 #include "text/char_class.h"
 #include "text/engine/kernel_table.h"
 #include "text/engine/kernels.h"
