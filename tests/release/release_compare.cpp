@@ -49,6 +49,11 @@ struct KnownChange {
 //   {"what the change does, as CHANGES.md says it", [](const CallPlan& p) { return p.row == 28; }},
 const std::vector<KnownChange> KnownChanges = {};
 
+// Commands added since that release, e.g. {"ISDIGITCODE"}. The table the checkout hands over at
+// the attach has their rows after the release's own, and its count says as many more: the
+// attach is compared without them. Their calls differ too, and are named in KnownChanges.
+const std::vector<std::string> AddedCommands = {};
+
 [[noreturn]] void Usage(const char* why) {
     std::fprintf(stderr, "release_compare: %s\n(see the head of tests/release/release_compare.cpp)\n", why);
     std::exit(2);
@@ -221,6 +226,45 @@ private:
 
 bool IsHeader(const std::string& line) { return line.compare(0, 5, "call ") == 0; }
 
+// The attach's lines, up to the first call's header (kept in `header`) or the end.
+std::vector<std::string> AttachLines(Driver& driver, std::string& header) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (driver.next(line)) {
+        if (IsHeader(line)) {
+            header = line;
+            break;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The checkout's attach as the release would write it without the added commands: their rows
+// go, and the count says as many fewer. `added` gets the names taken out.
+std::vector<std::string> WithoutAddedRows(const std::vector<std::string>& lines, std::string& added) {
+    std::vector<std::string> kept;
+    int removed = 0;
+    for (const std::string& line : lines) {
+        char name[64] = {};
+        if (std::sscanf(line.c_str(), "row %*d %63s", name) == 1 &&
+            std::find(AddedCommands.begin(), AddedCommands.end(), name) != AddedCommands.end()) {
+            added += (added.empty() ? "" : ", ") + std::string(name);
+            ++removed;
+            continue;
+        }
+        kept.push_back(line);
+    }
+    for (std::string& line : kept) {
+        const size_t comma = line.rfind(", "), rows = line.rfind(" rows");
+        if (line.compare(0, 11, "table next ") != 0 || comma == std::string::npos || rows == std::string::npos)
+            continue;
+        const int count = std::atoi(line.c_str() + comma + 2);
+        line = line.substr(0, comma + 2) + std::to_string(count - removed) + line.substr(rows);
+    }
+    return kept;
+}
+
 const CallPlan* PlanOf(const std::string& header, CallPlan& plan) {
     unsigned long long seed, index;
     if (std::sscanf(header.c_str(), "call %llu:%llu", &seed, &index) != 2) return nullptr;
@@ -251,6 +295,24 @@ int Run(const Options& o) {
     std::string a, b, pendingA, pendingB;
     uint64_t calls = 0;
     bool stoppedInTime = false;
+
+    // The attach: the tables both libraries hand over, the added commands' rows left out.
+    const std::vector<std::string> attachA = AttachLines(reference, pendingA);
+    const std::vector<std::string> attachB = AttachLines(checkout, pendingB);
+    std::string added;
+    const std::vector<std::string> comparedB = o.all ? attachB : WithoutAddedRows(attachB, added);
+    for (size_t i = 0; i < std::max(attachA.size(), comparedB.size()); ++i) {
+        const bool same = i < attachA.size() && i < comparedB.size() && attachA[i] == comparedB[i];
+        if (o.print && i < attachA.size()) std::printf("%s %s\n", same ? "=" : "<", attachA[i].c_str());
+        if (o.print && !same && i < comparedB.size()) std::printf("> %s\n", comparedB[i].c_str());
+        if (same || o.print) continue;
+        std::printf("release comparison: the first difference, in the attach:\n");
+        PrintSide("reference:", attachA, i);
+        PrintSide("checkout:", comparedB, i);
+        cleanUp();
+        return 1;
+    }
+
     for (;;) {
         bool gotA = !pendingA.empty() || reference.next(a);
         bool gotB = !pendingB.empty() || checkout.next(b);
@@ -331,10 +393,11 @@ int Run(const Options& o) {
                 static_cast<unsigned long long>(o.first),
                 static_cast<unsigned long long>(o.first + (calls ? calls - 1 : 0)),
                 stoppedInTime ? ", stopped at the time limit" : "");
-    if (explained.empty()) {
+    if (explained.empty() && added.empty()) {
         std::printf("\n");
     } else {
         std::printf(" but the changes made on purpose:\n");
+        if (!added.empty()) std::printf("  the attach: the table's rows of %s, added since\n", added.c_str());
         for (const auto& [name, n] : explained)
             std::printf("  %llu calls: %s\n", static_cast<unsigned long long>(n), name.c_str());
     }
