@@ -1,4 +1,4 @@
-// Tokens, delimiters and single characters: the scans, and the commands.
+// Tokens, delimiters and single characters: the commands (their scans are inline in tokens.h).
 //   TOKENCOUNT(text [, flags])                         the number of tokens
 //   ATDELIM(text [, delimiters [, flags [, start]]])   the position of the next delimiter
 //   ATWORD(text [, flags])                             the position (or code) of the first non-blank
@@ -13,40 +13,6 @@
 #include "text/text_arg.h"
 
 namespace tav {
-
-namespace {
-
-constexpr ByteSet DelimitersWithoutSpace = ListSeparators | LineBlanks;
-constexpr ByteSet AllDelimiters = ListSeparators | Blanks;
-
-constexpr ByteClass DelimitersWithoutSpaceClass = ClassOf(DelimitersWithoutSpace);
-constexpr ByteClass AllDelimitersClass = ClassOf(AllDelimiters);
-
-}  // namespace
-
-int32_t CountTokens(const uint8_t* t, int32_t n, int32_t flags) {
-    return CountTokenFields(t, n, (flags & TokenSpaceEnds) != 0);
-}
-
-const ByteClass& DefaultDelimiterClass(int32_t flags) {
-    if (flags & DelimAllDefaults) return AllDelimitersClass;
-    if (flags & DelimBlankDefaults) return BlankClass;
-    return DelimitersWithoutSpaceClass;
-}
-
-int32_t DelimiterSearchStart(const uint8_t* t, int32_t n, int32_t s, bool backwards) {
-    if (s < 0) s = 0;
-    if (s >= n) return -1;
-    // ATDELIM passes over the blanks before it searches.
-    if (backwards) return FindLastNotIn(t, n - s, BlankClass);
-    const int32_t at = s + FindNotIn(t + s, n - s, BlankClass);
-    return at == n ? -1 : at;
-}
-
-int32_t DelimiterPosition(const uint8_t* t, int32_t n, int32_t p, bool backwards, const ByteClass& delimiters) {
-    const int32_t at = backwards ? FindLastIn(t, p + 1, delimiters) : p + FindIn(t + p, n - p, delimiters);
-    return at < 0 || at >= n ? 0 : at + 1;
-}
 
 int32_t WordPosition(const uint8_t* t, int32_t n, int32_t flags) {
     const ByteClass& blank = (flags & WordZeroIsBlank) ? BlankOrZeroClass : BlankClass;

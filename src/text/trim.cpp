@@ -1,4 +1,4 @@
-// Trimming and line joining: the trim's scan, and the commands.
+// Trimming and line joining: the commands (CTRIM's scan is inline in trim.h).
 //   CTRIM(text [, flags])   the text without its leading and trailing blanks, as the flags ask
 //   TO1LINE(text)           the lines joined: every CR becomes "; ", every LF goes
 #include "text/trim.h"
@@ -11,44 +11,6 @@
 #include "text/span_result.h"
 
 namespace tav {
-
-namespace {
-
-constexpr ByteClass CarriageReturn = ClassOf(ByteSet{'\r'});
-
-}  // namespace
-
-TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
-    if (n <= 0) return {};
-    int32_t start = 0;
-    if ((flags & CtrimNoLeading) == 0) {
-        // The leading trim of flags 8 exactly (so without zeros) leaves spaces and TABs.
-        const ByteClass& skip = flags == CtrimKeepLeadingSpaceTab ? LineBlankClass
-                                : (flags & CtrimSkipZeros)        ? BlankOrZeroClass
-                                                                  : BlankClass;
-        start = FindNotIn(t, n, skip);
-        if (start == n) return {};
-    }
-
-    int32_t end = n - 1;
-    if ((flags & CtrimNoTrailing) == 0) {
-        // Nothing below `start` can end the text: those bytes were skipped as blanks, and
-        // where zeros were skipped too, the byte at `start` is no blank and stops the scan.
-        const int32_t last = FindLastNotIn(t + start, n - start, BlankClass);
-        if (last < 0) return {};
-        end = start + last;
-
-        if (flags & CtrimFirstLine) {
-            const int32_t cr = start + FindIn(t + start, end - start, CarriageReturn);
-            if (cr < end) {
-                // Only the first CR counts: blanks alone before it leave the end where it is.
-                const int32_t before = FindLastNotIn(t + start, cr - start, BlankClass);
-                if (before >= 0) end = start + before;
-            }
-        }
-    }
-    return SpanFromTo(start, end);
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/engine/kernels.h"
 #include "text/text_span.h"
 
 namespace tav {
@@ -18,8 +19,42 @@ enum CtrimFlag : int32_t {
     CtrimNoTrailing = 512,
 };
 
+inline constexpr ByteClass CarriageReturnClass = ClassOf(ByteSet{'\r'});
+
 // The part of t[0 .. n-1] that CTRIM keeps for these flags; empty when nothing is left.
-TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags);
+// Inline, so that the DLL holds it only where CTRIM inlines it: the tests call it too.
+inline TextSpan CtrimSpan(const uint8_t* t, int32_t n, int32_t flags) {
+    if (n <= 0) return {};
+    int32_t start = 0;
+    if ((flags & CtrimNoLeading) == 0) {
+        // The leading trim of flags 8 exactly (so without zeros) leaves spaces and TABs.
+        const ByteClass& skip = flags == CtrimKeepLeadingSpaceTab ? LineBlankClass
+                                : (flags & CtrimSkipZeros)        ? BlankOrZeroClass
+                                                                  : BlankClass;
+        start = FindNotIn(t, n, skip);
+        if (start == n) return {};
+    }
+
+    int32_t end = n - 1;
+    if ((flags & CtrimNoTrailing) == 0) {
+        // Nothing below `start` can end the text: those bytes were skipped as blanks, and
+        // where zeros were skipped too, the byte at `start` is no blank and stops the scan.
+        const int32_t last = FindLastNotIn(t + start, n - start, BlankClass);
+        if (last < 0) return {};
+        end = start + last;
+
+        if (flags & CtrimFirstLine) {
+            const int32_t cr = start + FindIn(t + start, end - start, CarriageReturnClass);
+            if (cr < end) {
+                // Only the first CR counts: blanks alone before it leave the end where it is.
+                const int32_t before = FindLastNotIn(t + start, cr - start, BlankClass);
+                if (before >= 0) end = start + before;
+            }
+        }
+    }
+    return SpanFromTo(start, end);
+}
+
 inline CaseChange CtrimCase(int32_t flags) {
     if (flags & CtrimUpper) return CaseChange::Upper;
     if (flags & CtrimLower) return CaseChange::Lower;
