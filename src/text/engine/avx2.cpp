@@ -40,6 +40,9 @@ struct Avx2 {
     using Vector = __m256i;
     static constexpr VectorPath Path = VectorPath::Avx2;
     static constexpr int32_t Width = 32;
+    // The 32-byte loop with its stores on vector boundaries copies as fast as a string move
+    // at every length (AMD EPYC, with ERMS and FSRM).
+    static constexpr int32_t StringMovesFrom = 0;
     static constexpr bool HasNarrower = true;
     static constexpr const VectorKernels* Narrower = &sse2::Kernels;
     static constexpr int32_t NarrowerWidth = 16;

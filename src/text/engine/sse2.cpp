@@ -21,6 +21,9 @@ struct Sse2 {
     using Vector = __m128i;
     static constexpr VectorPath Path = VectorPath::Sse2;
     static constexpr int32_t Width = 16;
+    // From 2 KiB on a string move copies faster than the 16-byte loop (1.2 to 1.8 times
+    // as fast from 4 KiB to 16 KiB, on an AMD EPYC with ERMS and FSRM).
+    static constexpr int32_t StringMovesFrom = 2048;
     static constexpr bool HasNarrower = false;
     static constexpr bool HasLookup = false;
 

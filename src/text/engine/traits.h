@@ -47,6 +47,9 @@ concept VectorTraits =
         { V::TallyOf(bits) } -> std::same_as<typename V::Tally>;
         { V::Added(tally, bits) } -> std::same_as<typename V::Tally>;
         { V::ValueOf(tally) } -> std::same_as<uint32_t>;
+        // The length from which a copy as it is moves its bytes with `rep movsb`, where the
+        // processor says that it does those fast (StringMoves); 0 for never.
+        requires std::same_as<decltype(V::StringMovesFrom), const int32_t>;
         requires std::same_as<decltype(V::HasNarrower), const bool>;
         requires std::same_as<decltype(V::HasLookup), const bool>;
     } &&
