@@ -150,6 +150,28 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
     }
 }
 
+// Long stretches of whole CR LF pairs are joined from the text's vector boundaries on: lines of
+// CR LF, now and then a lone LF or CR that breaks a stretch, from every offset.
+TEST_P(VectorPaths, LongStretchesOfLineBreaksJoinAsThePlainLoopDoes) {
+    for (const std::string& unit : {std::string("words, and more\r\n"), std::string("a\r\n"),
+                                    std::string("a line of words that runs on for a while\r\n\r\n\n")}) {
+        for (int32_t n : {257, 300, 1000, 4097}) {
+            std::string bytes = tavtest::Cycle(unit, n);
+            if (n > 700) bytes[n / 2] = '\r';  // a lone CR in the middle of a stretch
+            for (size_t offset = 0; offset < 32; ++offset) {
+                const GuardedText text(bytes, offset);
+                const uint8_t* t = text.data();
+                const uint32_t joined = JoinedSize(t, n);
+                ASSERT_EQ(joined, plain::JoinedLength(t, n));
+                std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
+                JoinLineBreaks(t, n, out.data(), joined);
+                plain::JoinLines(t, n, expected.data());
+                ASSERT_EQ(out, expected) << "a text of \"" << unit << "\", length " << n << ", offset " << offset;
+            }
+        }
+    }
+}
+
 // The counts gather in byte lanes that are summed before one passes 255: texts whose every byte
 // counts, long enough that each lane fills more than once, and of a length on no vector boundary.
 TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
@@ -167,6 +189,7 @@ TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
             for (const ByteClass* c : {&blanks, &notName, &cr}) ASSERT_EQ(CountIn(t, n, *c), plain::CountIn(t, n, *c));
             ASSERT_EQ(JoinedSize(t, n), plain::JoinedLength(t, n));
             ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0));
+            ASSERT_EQ(CountTokenFields(t, n, true), plain::CountTokens(t, n, 1));
         }
     }
 }
