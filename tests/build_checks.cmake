@@ -61,3 +61,8 @@ add_test(NAME build.vector_code
                  $<TARGET_OBJECTS:tavrin_objects>
          COMMAND_EXPAND_LISTS
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# The vector kernels call none of the C runtime's memory functions (tests/engine_calls.sh says why).
+add_test(NAME build.engine_calls
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/engine_calls.sh ${TAV_OBJDUMP} $<TARGET_FILE:tavrin>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
