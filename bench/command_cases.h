@@ -61,15 +61,27 @@ public:
     virtual const tavhost::CallResult* result() const { return nullptr; }
 };
 
-// The baselines over the same bytes: memchr for a byte that is not there, memcpy into a
-// buffer of the host's, and a fresh block of the library's (request 2, its address through
-// request 6, filled by memcpy, freed by request 4).
-enum class Baseline { Memchr, Memcpy, FreshBlock };
+// The baselines over the same bytes, each the least work of a kind:
+//   memchr      a byte that is not there: the whole text is read
+//   nibble      the nibble-table scan for a class of bytes that are not there: a class of any
+//               bytes, tested with two shuffles a vector (AVX2; the byte loop without it)
+//   memcmp      the text against an equal copy: two texts read
+//   memcpy      the text into a buffer of the host's
+//   line breaks TO1LINE's sizing scan: the text's CRs and LFs counted
+//   fresh       a fresh block of the library's (request 2, its address through request 6,
+//               filled by memcpy, freed by request 4)
+//   MYTEST      MYTEST's round trip through the host: the fixed cost of a call, whatever the
+//               size (timed at the smallest)
+enum class Baseline { Memchr, NibbleScan, Memcmp, Memcpy, LineBreakCount, FreshBlock, RoundTrip };
 const char* BaselineName(Baseline baseline);
+inline constexpr Baseline EveryBaseline[] = {Baseline::Memchr,   Baseline::NibbleScan,     Baseline::Memcmp,
+                                             Baseline::Memcpy,   Baseline::LineBreakCount, Baseline::FreshBlock,
+                                             Baseline::RoundTrip};
 
 // One measurement of the tables: a case (or, with c null, a baseline) at a size and in a form.
-// The baselines come first, at the sizes of the tables; then each case at its sizes, as a
-// value and as a variable (the hard inputs and MYTEST as a value only, MYTEST at 64 B).
+// The baselines come first, at the sizes of the tables (MYTEST's round trip at the smallest);
+// then each case at its sizes, as a value and as a variable (the hard inputs and MYTEST as a
+// value only, MYTEST at 64 B).
 struct Row {
     const Case* c = nullptr;
     Baseline baseline = Baseline::Memchr;

@@ -33,43 +33,56 @@ std::string PadLeft(const std::string& s, size_t width) {
 
 }  // namespace
 
+const Case* CaseNamed(const char* name) {
+    for (const Case& c : Cases())
+        if (std::string(c.name) == name) return &c;
+    return nullptr;
+}
+
 Floor FloorOf(const Case& c, Form form, size_t bytes) {
     Floor floor;
+    auto add = [&floor](const std::string& name, Baseline b, size_t at, const Case* other = nullptr) {
+        floor.name += (floor.name.empty() ? "" : " + ") + name;
+        floor.parts.push_back({b, at, other});
+    };
+    const std::string command = c.command;
+    bool roundTrip = true;
     switch (c.kind) {
     case Kind::Scan:
     case Kind::Search:
-    case Kind::Hard:
-        floor.name = "memchr";
-        floor.parts.push_back({Baseline::Memchr, bytes});
+        // EQC reads two texts; every other scan tests its bytes against a class (or a pair of
+        // bytes), whose floor is the scan for a class of any bytes.
+        if (command == "EQC") add("memcmp", Baseline::Memcmp, bytes);
+        else add("nibble", Baseline::NibbleScan, bytes);
         // AFTERATC's case answers the few bytes after the match: a text result all the same.
-        if (c.kind == Kind::Search && std::string(c.command) == "AFTERATC") {
-            floor.name += " + fresh " + SizeName(Sizes().front());
-            floor.parts.push_back({Baseline::FreshBlock, Sizes().front()});
-        }
+        if (command == "AFTERATC") add("fresh " + SizeName(Sizes().front()), Baseline::FreshBlock, Sizes().front());
         break;
+    case Kind::Hard: add("memchr", Baseline::Memchr, bytes); break;
     case Kind::Result:
-        floor.name = "fresh";
-        floor.parts.push_back({Baseline::FreshBlock, bytes});
+        // The text's own work, a fresh block of the result's size, and the host's copy of the
+        // result when it takes it over (a memcpy: this host copies every text result).
+        if (command == "TO1LINE") add("line breaks", Baseline::LineBreakCount, bytes);
+        if (command == "BEFOREATC") {
+            // The search is AFTERATC's, whose row holds the round trip too.
+            add("AFTERATC", Baseline::Memchr, bytes, CaseNamed("AFTERATC"));
+            roundTrip = false;
+        }
+        add("fresh", Baseline::FreshBlock, bytes);
+        add("host's read", Baseline::Memcpy, bytes);
         break;
     case Kind::Other:
         // ITHCHAR reads one byte and answers a one-byte text, whatever the size: its floor
         // is the smallest fresh block measured. ADDS2TOS1 writes the text into a block.
-        if (std::string(c.command) == "ITHCHAR") {
-            floor.name = "fresh " + SizeName(Sizes().front());
-            floor.parts.push_back({Baseline::FreshBlock, Sizes().front()});
-        } else {
-            floor.name = "fresh";
-            floor.parts.push_back({Baseline::FreshBlock, bytes});
-        }
+        if (command == "ITHCHAR") add("fresh " + SizeName(Sizes().front()), Baseline::FreshBlock, Sizes().front());
+        else add("fresh", Baseline::FreshBlock, bytes);
         break;
     case Kind::RoundTrip: return floor;
     }
+    // At the two smallest sizes the call itself weighs: MYTEST's round trip.
+    if (roundTrip && c.kind != Kind::Hard && bytes <= Sizes()[1]) add("MYTEST", Baseline::RoundTrip, Sizes().front());
     // A variable reaches the command as a copy the host makes at each load: a fresh block
     // of the text's size that no command can spare.
-    if (form == Form::Variable) {
-        floor.name += " + host's copy";
-        floor.parts.push_back({Baseline::FreshBlock, bytes});
-    }
+    if (form == Form::Variable) add("host's copy", Baseline::FreshBlock, bytes);
     return floor;
 }
 
@@ -89,12 +102,31 @@ void Table::print(std::ostream& out) const {
     };
     auto ratio = [](double ns, double base) { return base > 0 ? Format("%.2f", ns / base) : std::string("-"); };
 
-    out << "\nBaselines over the same bytes (time per call):\n";
+    // A case's time in the run, as a value or a variable; 0 when it was not measured.
+    auto timeOf = [this](const Case* c, Form form, size_t bytes) {
+        for (const Row& r : rows_)
+            if (r.c == c && r.form == form && r.bytes == bytes) return r.nanoseconds;
+        return 0.0;
+    };
+    // A floor's time: the sum of its parts, 0 when one was not measured.
+    auto floorTime = [&](const Floor& floor) {
+        double sum = 0;
+        for (const FloorPart& part : floor.parts) {
+            const double ns = part.c != nullptr ? timeOf(part.c, Form::Value, part.bytes)
+                                                : baseline(part.baseline, part.bytes);
+            if (ns <= 0) return 0.0;
+            sum += ns;
+        }
+        return sum;
+    };
+
+    out << "\nBaselines over the same bytes (time per call; MYTEST's round trip at 64 B, "
+        << Time(baseline(Baseline::RoundTrip, Sizes().front())) << "):\n";
     for (size_t bytes : Sizes()) {
         out << "  " << Pad(SizeName(bytes), 8);
-        for (Baseline b : {Baseline::Memchr, Baseline::Memcpy, Baseline::FreshBlock}) {
+        for (Baseline b : EveryBaseline) {
             const double ns = baseline(b, bytes);
-            if (ns <= 0) continue;  // not measured in this run
+            if (ns <= 0 || b == Baseline::RoundTrip) continue;  // not measured in this run
             out << "  " << BaselineName(b) << " " << Time(ns) << " (" << Format("%.2f", bytes / ns) << " GB/s)";
         }
         out << '\n';
@@ -112,9 +144,12 @@ void Table::print(std::ostream& out) const {
             << PadLeft(ratio(r.nanoseconds, baseline(Baseline::FreshBlock, r.bytes)), 9) << '\n';
     }
 
-    out << "\nEach case over its floor (time per call / the floor's, same run; the host's copy is the fresh\n"
-           "block of the text's size that the host makes at each load of a variable):\n"
-        << Pad("case", 30) << Pad("form", 10) << Pad("floor", 34);
+    out << "\nEach case over its own floor (time per call / the floor's, same run). nibble: the nibble-table\n"
+           "scan for a class; line breaks: TO1LINE's sizing scan; AFTERATC: that case's time; host's read:\n"
+           "the host's copy of a text result; host's copy: the fresh block the host makes at each load of a\n"
+           "variable. At 64 B and 1 KiB the floor adds MYTEST's round trip (not to BEFOREATC's, whose\n"
+           "AFTERATC holds one):\n"
+        << Pad("case", 30) << Pad("form", 10) << Pad("floor (from 16 KiB)", 54);
     for (size_t bytes : Sizes()) out << PadLeft(SizeName(bytes), 9);
     out << '\n';
     for (const Case& c : Cases()) {
@@ -122,27 +157,30 @@ void Table::print(std::ostream& out) const {
         for (Form form : {Form::Value, Form::Variable}) {
             const std::string line = Pad(c.name, 30) + Pad(FormName(form), 10);
             bool any = false;
-            std::string name;
             std::string cells;
             for (size_t bytes : Sizes()) {
-                const Floor floor = FloorOf(c, form, bytes);
-                name = floor.name;
-                double ns = -1;
-                for (const Row& r : rows_)
-                    if (r.c == &c && r.form == form && r.bytes == bytes) ns = r.nanoseconds;
-                double base = 0;
-                for (const auto& [b, at] : floor.parts) {
-                    const double part = baseline(b, at);
-                    if (part <= 0) {
-                        base = 0;
-                        break;
-                    }
-                    base += part;
-                }
+                const double ns = timeOf(&c, form, bytes);
                 any |= ns > 0;
-                cells += PadLeft(ns > 0 ? ratio(ns, base) : std::string("-"), 9);
+                cells += PadLeft(ns > 0 ? ratio(ns, floorTime(FloorOf(c, form, bytes))) : std::string("-"), 9);
             }
-            if (any) out << line << Pad(name, 34) << cells << '\n';
+            if (any) out << line << Pad(FloorOf(c, form, Sizes().back()).name, 54) << cells << '\n';
+        }
+    }
+
+    // The fixed cost: at the smallest size a command's time above MYTEST's round trip.
+    const double trip = baseline(Baseline::RoundTrip, Sizes().front());
+    if (trip > 0) {
+        out << "\nAt " << SizeName(Sizes().front()) << ", each case's time above MYTEST's round trip (" << Time(trip)
+            << "), ns:\n"
+            << Pad("case", 30) << PadLeft("value", 10) << PadLeft("variable", 10) << '\n';
+        for (const Case& c : Cases()) {
+            if (c.kind == Kind::Hard || c.kind == Kind::RoundTrip) continue;
+            out << Pad(c.name, 30);
+            for (Form form : {Form::Value, Form::Variable}) {
+                const double ns = timeOf(&c, form, Sizes().front());
+                out << PadLeft(ns > 0 ? Format("%.1f", ns - trip) : std::string("-"), 10);
+            }
+            out << '\n';
         }
     }
 

@@ -16,10 +16,16 @@
 namespace tavbench {
 
 // What a case is set against in the table: the least work of its kind over the same
-// bytes, as a sum of baselines measured in the run (each at a size).
+// bytes, as a sum of baselines measured in the run (each at a size), or of another case's time
+// in the run (BEFOREATC's floor holds AFTERATC's search).
+struct FloorPart {
+    Baseline baseline;
+    size_t bytes;
+    const Case* c = nullptr;  // when set, this case's time as a value at `bytes`
+};
 struct Floor {
     std::string name;  // empty: the case has none (MYTEST)
-    std::vector<std::pair<Baseline, size_t>> parts;
+    std::vector<FloorPart> parts;
 };
 Floor FloorOf(const Case& c, Form form, size_t bytes);
 

@@ -5,12 +5,13 @@
 // faster of the two is kept: a floor is what the machine can do, and a shared machine's
 // noise, which comes and goes during a run, only ever slows it.
 //
-//   commands_timing [--library PATH] [--raw FILE] [--filter TEXT] [--quick]
+//   commands_timing [--library PATH] [--rounds N] [--raw FILE] [--filter TEXT] [--quick]
 //   commands_timing --callgrind [--library PATH] [--filter TEXT]     (natively, under callgrind)
 //   commands_timing --against OTHER [--library PATH] [--rounds N] [--raw FILE] [--filter TEXT] [--quick]
 //
 // --raw also writes one tab-separated line per row to FILE, for scripts to join; --quick
-// uses shorter batches.
+// uses shorter batches; --rounds N times the whole table N times, row by row by turns, and
+// keeps each row's fastest time (a shared machine's noise only ever slows a row).
 // --against times every case with the library and with OTHER, another build of it (the one
 // without stack protection, say), by turns in the same run: each row N times with each
 // (default 3), the faster time of each kept, and prints the first's over the other's.
@@ -49,6 +50,7 @@ struct Options {
     bool quick = false;
     bool callgrind = false;
     std::string filter;
+    bool roundsGiven = false;
 };
 
 double NowNs() {
@@ -126,14 +128,25 @@ int Run(const Options& options) {
         return ns;
     };
 
-    for (const Row& row : Rows()) {
-        if (row.c != nullptr && !Selected(options, row.c->name)) continue;
-        const bool hard = row.c != nullptr && row.c->kind == Kind::Hard;
-        // Under callgrind a slow search at the larger size would take hours.
-        if (options.callgrind && hard && row.bytes != HardSizes().front()) continue;
-        auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form)
-                                     : bench.prepare(row.baseline, row.bytes);
-        const double ns = measure(*call, row.label(), hard);
+    // With --rounds N every row is timed N times, the rows by turns, and keeps its fastest.
+    const int rounds = options.callgrind ? 1 : options.rounds;
+    std::vector<std::pair<Row, double>> timed;
+    for (int round = 0; round < rounds; ++round) {
+        size_t k = 0;
+        for (const Row& row : Rows()) {
+            if (row.c != nullptr && !Selected(options, row.c->name)) continue;
+            const bool hard = row.c != nullptr && row.c->kind == Kind::Hard;
+            // Under callgrind a slow search at the larger size would take hours.
+            if (options.callgrind && hard && row.bytes != HardSizes().front()) continue;
+            auto call = row.c != nullptr ? bench.prepare(*row.c, row.bytes, row.form)
+                                         : bench.prepare(row.baseline, row.bytes);
+            const double ns = measure(*call, row.label(), hard);
+            if (round == 0) timed.push_back({row, ns});
+            else if (ns > 0 && (timed[k].second <= 0 || ns < timed[k].second)) timed[k].second = ns;
+            ++k;
+        }
+    }
+    for (const auto& [row, ns] : timed) {
         if (row.c == nullptr) table.addBaseline(row.baseline, row.bytes, ns);
         else table.addCase(*row.c, row.form, row.bytes, ns);
     }
@@ -208,7 +221,7 @@ int RunAgainst(const Options& options) {
 }
 
 int Usage() {
-    std::cerr << "usage: commands_timing [--library PATH] [--against OTHER [--rounds N]] [--raw FILE] [--quick]"
+    std::cerr << "usage: commands_timing [--library PATH] [--against OTHER] [--rounds N] [--raw FILE] [--quick]"
                  " [--filter TEXT] [--callgrind]\n";
     return 2;
 }
@@ -225,6 +238,7 @@ int main(int argc, char** argv) {
             options.against = argv[++i];
         } else if (arg == "--rounds" && i + 1 < argc) {
             options.rounds = std::max(1, std::atoi(argv[++i]));
+            options.roundsGiven = true;
         } else if (arg == "--filter" && i + 1 < argc) {
             options.filter = argv[++i];
         } else if (arg == "--raw" && i + 1 < argc) {
@@ -246,6 +260,8 @@ int main(int argc, char** argv) {
             if (options.callgrind) return Usage();
             return RunAgainst(options);
         }
+        // Without --against the table takes one round unless asked for more.
+        if (!options.roundsGiven) options.rounds = 1;
         return Run(options);
     } catch (const std::exception& e) {
         std::cerr << "commands_timing: " << e.what() << '\n';

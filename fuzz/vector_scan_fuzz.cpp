@@ -63,15 +63,22 @@ void CheckKernels(const std::vector<uint8_t>& s, const uint8_t* t, int32_t n, ui
     for (uint8_t b : s) inS[b] = true;
     CheckClass(t, n, ByteClass::Of([&inS](uint8_t b) { return static_cast<bool>(inS[b]); }));
 
-    std::vector<uint8_t> fast(static_cast<size_t>(n)), slow(static_cast<size_t>(n));
+    // The copies write at an offset of their own from a vector boundary, and end where their
+    // buffer does; the long ones run with the processor's string moves and without.
+    const size_t at = extra & 31;
+    std::vector<uint8_t> fast(at + static_cast<size_t>(n)), slow(at + static_cast<size_t>(n));
     using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
     const Copy copies[][2] = {
         {CopyBytes, plain::CopyBytes}, {CopyUpper, plain::CopyUpper}, {CopyLower, plain::CopyLower}};
-    for (const auto& pair : copies) {
-        pair[0](fast.data(), t, n);
-        pair[1](slow.data(), t, n);
-        Check(fast == slow);
+    for (bool stringMoves : {false, true}) {
+        if (UseStringMoves(stringMoves) != stringMoves) continue;  // the processor has none
+        for (const auto& pair : copies) {
+            pair[0](fast.data() + at, t, n);
+            pair[1](slow.data() + at, t, n);
+            Check(fast == slow);
+        }
     }
+    (void)UseStringMoves(true);
 
     const int32_t common = m < n ? m : n;
     Check(CommonLengthIgnoringCase(s.data(), t, common) == plain::CommonLengthIgnoringCase(s.data(), t, common));

@@ -61,3 +61,12 @@ add_test(NAME build.vector_code
                  $<TARGET_OBJECTS:tavrin_objects>
          COMMAND_EXPAND_LISTS
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# The vector kernels call none of the C runtime's memory functions (tests/engine_calls.sh says
+# why): in an optimised build, as the product is; a debug build calls memset for any block it
+# clears. The Wine tests check tavrin.dll the same way (tests/wine/dll_engine_calls.sh).
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_test(NAME build.engine_calls
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/engine_calls.sh ${TAV_OBJDUMP} $<TARGET_FILE:tavrin>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()

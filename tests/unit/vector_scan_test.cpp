@@ -81,23 +81,31 @@ TEST_P(VectorPaths, ClassScansFindALoneByteWhereverItStands) {
     }
 }
 
-// The copies write exactly their n bytes: guards on both sides stay as they were.
+// The copies write exactly their n bytes: guards on both sides stay as they were. The
+// destination's offset moves the first aligned store, the source's the loads against it; and
+// the long copies run with the processor's string moves and without.
 TEST_P(VectorPaths, CopiesWriteTheirBytesAndNothingElse) {
     uint32_t seed = 11;
     using Copy = void (*)(uint8_t*, const uint8_t*, int32_t);
     const Copy fast[] = {CopyBytes, CopyUpper, CopyLower};
     const Copy slow[] = {plain::CopyBytes, plain::CopyUpper, plain::CopyLower};
-    for (int k = 0; k < 3; ++k) {
-        for (int32_t n : Lengths()) {
-            const GuardedText in(Drawn(n, seed++, "aZ@[`{zA09 \xe1\xc1"));
-            for (size_t offset = 0; offset < 32; offset += 5) {
-                std::vector<uint8_t> out(offset + static_cast<size_t>(n) + 40, 0xEE), expected = out;
-                fast[k](out.data() + offset, in.data(), n);
-                slow[k](expected.data() + offset, in.data(), n);
-                ASSERT_EQ(out, expected) << "copy " << k << ", length " << n << ", offset " << offset;
+    for (bool stringMoves : {false, true}) {
+        if (UseStringMoves(stringMoves) != stringMoves) continue;  // the processor has none
+        for (int k = 0; k < 3; ++k) {
+            for (int32_t n : Lengths()) {
+                const std::string bytes = Drawn(n, seed++, "aZ@[`{zA09 \xe1\xc1");
+                for (size_t offset = 0; offset < 32; offset += 5) {
+                    const GuardedText in(bytes, (offset * 3) % 32);
+                    std::vector<uint8_t> out(offset + static_cast<size_t>(n) + 40, 0xEE), expected = out;
+                    fast[k](out.data() + offset, in.data(), n);
+                    slow[k](expected.data() + offset, in.data(), n);
+                    ASSERT_EQ(out, expected) << "copy " << k << ", length " << n << ", offset " << offset
+                                             << (stringMoves ? ", string moves" : "");
+                }
             }
         }
     }
+    (void)UseStringMoves(true);
 }
 
 TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
@@ -142,6 +150,28 @@ TEST_P(VectorPaths, CaseBlindComparisonsAndPairFiltersAgreeWithThePlainLoops) {
     }
 }
 
+// Long stretches of whole CR LF pairs are joined from the text's vector boundaries on: lines of
+// CR LF, now and then a lone LF or CR that breaks a stretch, from every offset.
+TEST_P(VectorPaths, LongStretchesOfLineBreaksJoinAsThePlainLoopDoes) {
+    for (const std::string& unit : {std::string("words, and more\r\n"), std::string("a\r\n"),
+                                    std::string("a line of words that runs on for a while\r\n\r\n\n")}) {
+        for (int32_t n : {257, 300, 1000, 4097}) {
+            std::string bytes = tavtest::Cycle(unit, n);
+            if (n > 700) bytes[n / 2] = '\r';  // a lone CR in the middle of a stretch
+            for (size_t offset = 0; offset < 32; ++offset) {
+                const GuardedText text(bytes, offset);
+                const uint8_t* t = text.data();
+                const uint32_t joined = JoinedSize(t, n);
+                ASSERT_EQ(joined, plain::JoinedLength(t, n));
+                std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
+                JoinLineBreaks(t, n, out.data(), joined);
+                plain::JoinLines(t, n, expected.data());
+                ASSERT_EQ(out, expected) << "a text of \"" << unit << "\", length " << n << ", offset " << offset;
+            }
+        }
+    }
+}
+
 // The counts gather in byte lanes that are summed before one passes 255: texts whose every byte
 // counts, long enough that each lane fills more than once, and of a length on no vector boundary.
 TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
@@ -159,6 +189,7 @@ TEST_P(VectorPaths, CountsThatFillTheLanesAgreeWithThePlainLoops) {
             for (const ByteClass* c : {&blanks, &notName, &cr}) ASSERT_EQ(CountIn(t, n, *c), plain::CountIn(t, n, *c));
             ASSERT_EQ(JoinedSize(t, n), plain::JoinedLength(t, n));
             ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0));
+            ASSERT_EQ(CountTokenFields(t, n, true), plain::CountTokens(t, n, 1));
         }
     }
 }
@@ -188,25 +219,29 @@ TEST(VectorPath, APathIsTakenOnlyWhereTheProcessorHasIt) {
 }
 
 // AVX2 takes the processor's AVX, AVX2 and POPCNT, and a system that saves the AVX state;
-// SSE2, the baseline, is always there.
+// SSE2, the baseline, is always there. The string moves take leaf 7's ERMS (bit 9 of EBX).
 TEST(VectorPath, AvailabilityFollowsTheProcessorAndTheSystem) {
     struct Case {
         const char* name;
         ProcessorFeatures features;
         bool avx2;
+        bool stringMoves;
     };
     const Case cases[] = {
-        {"a processor and a system with AVX2", {0xD, 0x7FFAFBBF, 0x27AB, 0x7}, true},
-        {"a processor with AVX but no AVX2", {0xD, 0x1FBAE3FF, 0, 0x7}, false},
-        {"a processor without AVX", {0xA, 0x0008E3FD, 0, 0}, false},
-        {"a processor without POPCNT", {0xD, 0x7F7AFBBF, 0x27AB, 0x7}, false},
-        {"a system that has not turned XSAVE on", {0xD, 0x77FAFBBF, 0x27AB, 0}, false},
-        {"a system that saves no AVX state", {0xD, 0x7FFAFBBF, 0x27AB, 0x3}, false},
-        {"a processor whose cpuid stops below leaf 7", {0x6, 0x7FFAFBBF, 0x27AB, 0x7}, false},
+        {"a processor and a system with AVX2", {0xD, 0x7FFAFBBF, 0x27AB, 0x7}, true, true},
+        {"a processor with AVX but no AVX2", {0xD, 0x1FBAE3FF, 0, 0x7}, false, false},
+        {"a processor without AVX", {0xA, 0x0008E3FD, 0, 0}, false, false},
+        {"a processor without POPCNT", {0xD, 0x7F7AFBBF, 0x27AB, 0x7}, false, true},
+        {"a system that has not turned XSAVE on", {0xD, 0x77FAFBBF, 0x27AB, 0}, false, true},
+        {"a system that saves no AVX state", {0xD, 0x7FFAFBBF, 0x27AB, 0x3}, false, true},
+        {"a processor whose cpuid stops below leaf 7", {0x6, 0x7FFAFBBF, 0x27AB, 0x7}, false, false},
+        {"AVX2 without enhanced string moves", {0xD, 0x7FFAFBBF, 0x25AB, 0x7}, true, false},
+        {"enhanced string moves alone", {0x7, 0x0008E3FD, 0x0200, 0}, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(HasVectorPath(VectorPath::Sse2, c.features)) << c.name;
         EXPECT_EQ(HasVectorPath(VectorPath::Avx2, c.features), c.avx2) << c.name;
+        EXPECT_EQ(HasFastStringMoves(c.features), c.stringMoves) << c.name;
     }
 }
 

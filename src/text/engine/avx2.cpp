@@ -40,6 +40,9 @@ struct Avx2 {
     using Vector = __m256i;
     static constexpr VectorPath Path = VectorPath::Avx2;
     static constexpr int32_t Width = 32;
+    // The 32-byte loop with its stores on vector boundaries copies as fast as a string move
+    // at every length (AMD EPYC, with ERMS and FSRM).
+    static constexpr int32_t StringMovesFrom = 0;
     static constexpr bool HasNarrower = true;
     static constexpr const VectorKernels* Narrower = &sse2::Kernels;
     static constexpr int32_t NarrowerWidth = 16;
@@ -75,10 +78,6 @@ struct Avx2 {
     static TAV_INLINE Vector Lookup(const ByteClass::Row& table, Vector x) {
         return Shuffle(Repeat(table), _mm256_adds_epu8(x, Splat(0x70)));
     }
-    using Tally = __m128i;
-    static TAV_INLINE Tally TallyOf(uint32_t n) { return _mm_cvtsi32_si128(static_cast<int>(n)); }
-    static TAV_INLINE Tally Added(Tally t, uint32_t n) { return _mm_add_epi32(t, TallyOf(n)); }
-    static TAV_INLINE uint32_t ValueOf(Tally t) { return static_cast<uint32_t>(_mm_cvtsi128_si32(t)); }
 };
 
 static_assert(VectorTraits<Avx2>);

@@ -56,6 +56,10 @@ namespace avx2 {
 extern const VectorKernels Kernels;
 }
 
+// Whether the long copies take `rep movsb` (chosen with the path, when the library loads;
+// tests turn it off and on with UseStringMoves).
+extern bool StringMoves;
+
 // The row of a path (for the tests: each row must be the path it is listed for).
 const VectorKernels& KernelsOf(VectorPath path);
 

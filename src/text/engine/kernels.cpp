@@ -59,6 +59,7 @@ VectorPath Detect() {
 }
 
 const VectorPath Best = Detect();
+const bool FastStringMoves = HasFastStringMoves(ThisProcessor);
 // The row the kernels take: the text commands' one piece of module state, chosen once when
 // the library loads (tests and fuzz targets narrow it with UseVectorPath).
 const VectorKernels* Active = &RowOf(Best);
@@ -68,6 +69,8 @@ std::array<uint32_t, EveryVectorPath.size()> kernelCalls{};
 #endif
 
 }  // namespace
+
+bool StringMoves = FastStringMoves;
 
 #ifdef TAV_KERNEL_COUNTS
 void NoteKernel(VectorPath path) { ++kernelCalls[static_cast<size_t>(path)]; }
@@ -124,6 +127,14 @@ bool HasVectorPath(VectorPath path, const ProcessorFeatures& f) {
     return false;
 }
 bool HasVectorPath(VectorPath path) { return HasVectorPath(path, ThisProcessor); }
+bool HasFastStringMoves(const ProcessorFeatures& f) {
+    constexpr uint32_t erms = 1u << 9;
+    return f.highestLeaf >= 7 && (f.leaf7Ebx & erms) != 0;
+}
+bool UseStringMoves(bool on) {
+    StringMoves = on && FastStringMoves;
+    return StringMoves;
+}
 VectorPath BestVectorPath() { return Best; }
 VectorPath ActiveVectorPath() { return Active->path; }
 bool UseVectorPath(VectorPath path) {

@@ -84,6 +84,13 @@ struct ProcessorFeatures {
     uint32_t xcr0 = 0;
 };
 
+// Whether a processor with these features moves bytes fast with `rep movsb` (cpuid's ERMS,
+// enhanced string moves), as the SSE2 copy does from 2 KiB on.
+bool HasFastStringMoves(const ProcessorFeatures& features);
+// For tests and fuzzing, so that the copies run both ways: turns the string moves off, or on
+// where the processor has them fast (and answers whether they are on).
+bool UseStringMoves(bool on);
+
 // Whether a processor and system with these features can take the path.
 bool HasVectorPath(VectorPath path, const ProcessorFeatures& features);
 // Whether this processor and system can (asked once, when the library loads).

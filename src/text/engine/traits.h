@@ -16,7 +16,7 @@ namespace tav {
 template <typename V>
 concept VectorTraits =
     requires(typename V::Vector a, typename V::Vector b, const uint8_t* from, uint8_t* to, uint8_t byte,
-             const ByteClass::Row& row, uint32_t bits, typename V::Tally tally) {
+             const ByteClass::Row& row, uint32_t bits) {
         // The path the set's row is listed for, and the bytes of its vector.
         requires std::same_as<decltype(V::Path), const VectorPath>;
         requires V::Width == 16 || V::Width == 32;
@@ -42,11 +42,9 @@ concept VectorTraits =
         { V::AnyNonzero(a) } -> std::same_as<bool>;
         { V::LaneSum(a) } -> std::same_as<uint32_t>;
         { V::CountBits(bits) } -> std::same_as<uint32_t>;
-        // A 32-bit count kept in a vector register, for a loop that needs every general
-        // register of a 32-bit processor.
-        { V::TallyOf(bits) } -> std::same_as<typename V::Tally>;
-        { V::Added(tally, bits) } -> std::same_as<typename V::Tally>;
-        { V::ValueOf(tally) } -> std::same_as<uint32_t>;
+        // The length from which a copy as it is moves its bytes with `rep movsb`, where the
+        // processor says that it does those fast (StringMoves); 0 for never.
+        requires std::same_as<decltype(V::StringMovesFrom), const int32_t>;
         requires std::same_as<decltype(V::HasNarrower), const bool>;
         requires std::same_as<decltype(V::HasLookup), const bool>;
     } &&
