@@ -50,6 +50,10 @@ struct Sse2 {
         v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
         return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
     }
+    using Tally = __m128i;
+    static TAV_INLINE Tally TallyOf(uint32_t n) { return _mm_cvtsi32_si128(static_cast<int>(n)); }
+    static TAV_INLINE Tally Added(Tally t, uint32_t n) { return _mm_add_epi32(t, TallyOf(n)); }
+    static TAV_INLINE uint32_t ValueOf(Tally t) { return static_cast<uint32_t>(_mm_cvtsi128_si32(t)); }
 };
 
 static_assert(VectorTraits<Sse2>);

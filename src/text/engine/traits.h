@@ -51,6 +51,14 @@ concept VectorTraits =
     // A set with a narrower one hands it the texts shorter than a vector, from NarrowerWidth
     // bytes on (shorter ones go to the byte loops). Only a path before it in EveryVectorPath
     // may be the narrower one: the processor has it.
+    // The 16-byte set counts tokens a block at a time, its count kept in a vector register
+    // (Tally): the loop needs every general register of a 32-bit processor, and the lanes'
+    // count of the wider set runs more instructions here than it saves.
+    (V::Width != 16 || requires(typename V::Tally tally, uint32_t bits) {
+        { V::TallyOf(bits) } -> std::same_as<typename V::Tally>;
+        { V::Added(tally, bits) } -> std::same_as<typename V::Tally>;
+        { V::ValueOf(tally) } -> std::same_as<uint32_t>;
+    }) &&
     (!V::HasNarrower || requires {
         { V::Narrower } -> std::convertible_to<const VectorKernels*>;
         requires V::NarrowerWidth > 0 && V::NarrowerWidth < V::Width;
