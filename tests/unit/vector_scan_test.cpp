@@ -108,18 +108,23 @@ TEST_P(VectorPaths, CopiesWriteTheirBytesAndNothingElse) {
     (void)UseStringMoves(true);
 }
 
+// The join's size and bytes, and nothing written past them, as the plain loop gives them.
+void ExpectJoinedAsThePlainLoop(const uint8_t* t, int32_t n) {
+    const uint32_t joined = JoinedSize(t, n);
+    ASSERT_EQ(joined, plain::JoinedLength(t, n));
+    std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
+    JoinLineBreaks(t, n, out.data(), joined);
+    plain::JoinLines(t, n, expected.data());
+    ASSERT_EQ(out, expected);
+}
+
 TEST_P(VectorPaths, LineJoinsAndTokenCountsAgreeWithThePlainLoops) {
     uint32_t seed = 13;
     for (int32_t n : Lengths()) {
         for (size_t offset = 0; offset < 32; offset += 3) {
             const GuardedText text(Drawn(n, seed++, "ab \t\r\n,;\x1a"), offset);
             const uint8_t* t = text.data();
-            const uint32_t joined = JoinedSize(t, n);
-            ASSERT_EQ(joined, plain::JoinedLength(t, n));
-            std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
-            JoinLineBreaks(t, n, out.data(), joined);
-            plain::JoinLines(t, n, expected.data());
-            ASSERT_EQ(out, expected) << n;
+            ASSERT_NO_FATAL_FAILURE(ExpectJoinedAsThePlainLoop(t, n)) << n;
             ASSERT_EQ(CountTokenFields(t, n, false), plain::CountTokens(t, n, 0)) << n;
             ASSERT_EQ(CountTokenFields(t, n, true), plain::CountTokens(t, n, 1)) << n;
         }
@@ -160,13 +165,8 @@ TEST_P(VectorPaths, LongStretchesOfLineBreaksJoinAsThePlainLoopDoes) {
             if (n > 700) bytes[n / 2] = '\r';  // a lone CR in the middle of a stretch
             for (size_t offset = 0; offset < 32; ++offset) {
                 const GuardedText text(bytes, offset);
-                const uint8_t* t = text.data();
-                const uint32_t joined = JoinedSize(t, n);
-                ASSERT_EQ(joined, plain::JoinedLength(t, n));
-                std::vector<uint8_t> out(joined + 16, 0xEE), expected = out;
-                JoinLineBreaks(t, n, out.data(), joined);
-                plain::JoinLines(t, n, expected.data());
-                ASSERT_EQ(out, expected) << "a text of \"" << unit << "\", length " << n << ", offset " << offset;
+                ASSERT_NO_FATAL_FAILURE(ExpectJoinedAsThePlainLoop(text.data(), n))
+                    << "a text of \"" << unit << "\", length " << n << ", offset " << offset;
             }
         }
     }
