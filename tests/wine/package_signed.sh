@@ -101,15 +101,5 @@ grep -qi "Loaded L\".*\\\\\\\\signed\\\\\\\\$name\\\\\\\\tavrin.dll\"" hello.err
 no_pdf_yet
 tavhost_run window.out window.err wine "$top/tavhost.exe" --check-handles "$top/docs/examples/print_window.tav" \
   || { cat window.out window.err; fail "print_window.tav failed with the signed library"; }
-expect_output window <<'OUT'
-"Printing the window once on the default printer"
-"  0: printed, 4: no default printer, 5: the printer refused the page"
-0
-"Writing it to report.bmp in the current folder"
-"  0: written, 6: the file could not be written"
-0
-OUT
-take_pdf "$TAV_SCRATCH/window"
-[ "$(pages "$TAV_SCRATCH/window.pdf")" = 1 ] || fail "the example printed $(pages "$TAV_SCRATCH/window.pdf") pages"
-[ "$($PICTURE header report.bmp)" = "500 320 24 54 0" ] || fail "report.bmp: $($PICTURE header report.bmp)"
+expect_print_window_example
 echo "the signed package verifies, and its examples run with the signed tavrin.dll"

@@ -59,3 +59,19 @@ expect_no_pdf() {
 }
 
 pages() { pdfinfo "$1" | sed -n 's/^Pages:[[:space:]]*//p'; }
+
+# What docs/examples/print_window.tav gives when its output is window.out in the current folder:
+# both steps answer 0, the PDF printer got one page, and report.bmp is the 500x320 picture.
+expect_print_window_example() {
+  expect_output window <<'OUT'
+"Printing the window once on the default printer"
+"  0: printed, 4: no default printer, 5: the printer refused the page"
+0
+"Writing it to report.bmp in the current folder"
+"  0: written, 6: the file could not be written"
+0
+OUT
+  take_pdf "$TAV_SCRATCH/window"
+  [ "$(pages "$TAV_SCRATCH/window.pdf")" = 1 ] || fail "the example printed $(pages "$TAV_SCRATCH/window.pdf") pages"
+  [ "$($PICTURE header report.bmp)" = "500 320 24 54 0" ] || fail "report.bmp: $($PICTURE header report.bmp)"
+}
